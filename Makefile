@@ -1,0 +1,27 @@
+# Wraps CMake: `make` builds a Release build into build/ (programs in build/bin/),
+# `make test` builds and runs every test, `make demo` runs the suite on the bundled example.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build test test-sanitize demo clean
+
+all: build
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build -j $(JOBS)
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON >/dev/null
+	cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+demo: build
+	examples/demo.sh build/bin
+
+clean:
+	rm -rf build build-sanitize
