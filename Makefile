@@ -2,7 +2,7 @@
 # `make test` builds and runs every test, `make demo` runs the suite on the bundled example.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-sanitize demo clean
+.PHONY: all build test test-sanitize demo bench clean
 
 all: build
 
@@ -23,5 +23,11 @@ test-sanitize:
 demo: build
 	examples/demo.sh build/bin
 
+# Benchmarks: a Release build of their own in build-bench/, each run in turn.
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSUITE_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-bench
