@@ -2,7 +2,7 @@
 # `make test` builds and runs every test, `make demo` runs the suite on the bundled example.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-sanitize demo bench clean
+.PHONY: all build test test-sanitize demo bench fuzz clean
 
 all: build
 
@@ -29,5 +29,14 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Fuzzing with clang's libFuzzer: every target for FUZZ_SECONDS; new inputs that reach new code
+# are merged into tests/fuzz/corpus/, which `make test` replays.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-fuzz

@@ -445,8 +445,10 @@ void write_list(Out& out, const Layout& L, std::span<const Item> items) {
   Writer w{out, L, items, 0, {}, 0, 0, false, false};
   w.run(0, L.count);
   while (!w.stopped && w.next < items.size() && L.has_data) {
+    std::size_t before = w.next;
     w.end_record();
     w.run(L.reversion, L.count);
+    if (w.next == before) break;  // nothing taken: the rest can never be written
   }
   emit_record(out, w.rec, w.len, w.stay);
 }
@@ -578,8 +580,10 @@ ReadStatus read_list(In& in, const Layout& L, std::span<const Target> targets) {
   if (!r.new_line()) return r.status;
   r.run(0, L.count);
   while (!r.stopped && r.next < targets.size() && L.has_data) {
+    std::size_t before = r.next;
     if (!r.new_line()) break;
     r.run(L.reversion, L.count);
+    if (r.next == before) return ReadStatus::unreadable;
   }
   if (r.status != ReadStatus::ok) return r.status;
   for (std::size_t k = 0; k < targets.size(); ++k) {

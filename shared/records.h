@@ -41,13 +41,17 @@ struct Descriptor {
 };
 
 constexpr int max_descriptors = 96;
+// Bounds the work of one pass over a layout (repeat counts multiplied out).
+constexpr long max_expanded = 65536;
+// The widest field or skip a layout may name.
+constexpr int max_width = 1024;
 
 struct Layout {
   std::string_view source;
   std::array<Descriptor, max_descriptors> d{};
   int count = 0;
   int reversion = 0;  // where the layout starts again when items remain
-  bool has_data = false;
+  bool has_data = false;  // a data descriptor at or after the reversion point
   bool valid = false;
 };
 
@@ -77,13 +81,14 @@ constexpr Layout parse_layout(std::string_view s) {
     bool any = false;
     v = 0;
     while (p < s.size() && is_digit(s[p])) {
-      if (v < 10000) v = v * 10 + (s[p] - '0');
+      v = v < 3000 ? v * 10 + (s[p] - '0') : 30000;  // saturates: fits 16 bits, fails the bounds
       ++p;
       any = true;
     }
     return any;
   };
   int stack[16] = {};
+  long expanded[17] = {};  // descriptors per nesting level, repeats multiplied out
   int depth = 0;
   int last_top_group = -1;
   skip_blanks();
@@ -120,6 +125,8 @@ constexpr Layout parse_layout(std::string_view s) {
       }
       D.kind = Kind::close;
       D.match = static_cast<std::int16_t>(stack[--depth]);
+      expanded[depth] += expanded[depth + 1] * L.d[static_cast<std::size_t>(D.match)].repeat;
+      if (expanded[depth] > max_expanded) return L;
       L.d[static_cast<std::size_t>(D.match)].match = static_cast<std::int16_t>(L.count);
       L.d[static_cast<std::size_t>(L.count++)] = D;
       continue;
@@ -129,8 +136,10 @@ constexpr Layout parse_layout(std::string_view s) {
       if (depth >= 16) return L;
       D.kind = Kind::open;
       D.repeat = static_cast<std::int16_t>(has_n ? n : 1);
+      if (D.repeat <= 0 || D.repeat > max_width) return L;
       if (depth == 0) last_top_group = L.count;
       stack[depth++] = L.count;
+      expanded[depth] = 0;
       L.d[static_cast<std::size_t>(L.count++)] = D;
       continue;
     }
@@ -206,14 +215,19 @@ constexpr Layout parse_layout(std::string_view s) {
       default:
         return L;
     }
-    if (D.repeat <= 0) return L;
-    if (is_data(D.kind)) L.has_data = true;
+    if (D.repeat <= 0 || D.repeat > max_width || D.width > max_width) return L;
+    expanded[depth] += D.repeat;
+    if (expanded[depth] > max_expanded) return L;
     L.d[static_cast<std::size_t>(L.count++)] = D;
   }
   if (!closed || depth != 0) return L;
   skip_blanks();
   if (p != s.size()) return L;
   L.reversion = last_top_group >= 0 ? last_top_group : 0;
+  // Items left over start the layout again at the reversion point: without a data
+  // descriptor there, that would never end.
+  for (int k = L.reversion; k < L.count; ++k)
+    if (is_data(L.d[static_cast<std::size_t>(k)].kind)) L.has_data = true;
   L.valid = true;
   return L;
 }

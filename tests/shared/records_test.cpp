@@ -245,8 +245,14 @@ TEST(RecordCases, EveryRowOfTheTable) {
 }
 
 TEST(Layout, RejectsMalformedLayouts) {
-  for (const char* bad : {"", "1X", "(1X", "(I)", "(F8)", "(F8.)", "('open)", "(Q5)", "((1X)", "(1X))"})
+  for (const char* bad : {"", "1X", "(1X", "(I)", "(F8)", "(F8.)", "('open)", "(Q5)", "((1X)", "(1X))",
+                          "(999(999(999X)))", "(0(I2))", "(5000X)", "(A99999999999)"})  // too much work for one pass
     EXPECT_FALSE(rec::parse_layout(bad).valid) << bad;
+}
+
+TEST(Write, ReversionToAGroupWithoutFieldsEnds) {
+  // Left-over items cannot be written by 8(8X): the output stops instead of looping.
+  EXPECT_EQ(written("(2X,I1,8(8X))", {1, 2}, false), std::string("  1") + std::string(64, ' ') + "\r\n");
 }
 
 TEST(Write, ScaleFactorStaysInForceAfterReversion) {
