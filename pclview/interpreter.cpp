@@ -198,7 +198,9 @@ void interpret(State& st) {
         st.y = first_baseline;
         break;
       case '\b': st.x = clamp(st.x - char_width, 0.0, page_width); break;
-      case '\t': st.x = clamp((std::floor(st.x / tab_width) + 1.0) * tab_width, 0.0, page_width); break;
+      case '\t':
+        st.x = clamp((std::floor(st.x / tab_width) + 1.0) * tab_width, 0.0, page_width);
+        break;
       case ' ': st.x = clamp(st.x + char_width, 0.0, page_width); break;
       default:
         // Other control bytes print nothing; 128 to 159 are control codes too.
@@ -208,7 +210,8 @@ void interpret(State& st) {
   if (std::ferror(st.stream)) {
     const int error = errno;
     page_end(st, false);  // what was read so far stays a well-formed page
-    sup::fatal("cannot read %s after byte %ld: %s", st.stream_name, st.offset, std::strerror(error));
+    sup::fatal("cannot read %s after byte %ld: %s", st.stream_name, st.offset,
+               std::strerror(error));
   }
   page_end(st, st.pages == 0);
   if (st.warnings > max_warnings)

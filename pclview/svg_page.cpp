@@ -78,9 +78,8 @@ void page_rect(State& st, double x, double y, double w, double h) {
 }
 
 void page_char(State& st, unsigned char c) {
-  if (st.run_length > 0 &&
-      (st.run_length == run_capacity || st.run_y != st.y ||
-       st.run_x + st.run_length * char_width != st.x))
+  if (st.run_length > 0 && (st.run_length == run_capacity || st.run_y != st.y ||
+                            st.run_x + st.run_length * char_width != st.x))
     page_flush_text(st);
   if (st.run_length == 0) {
     st.run_x = st.x;
