@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# demo-step.sh BIN WORKDIR: draws the page that the fracdraw step printed to FRACDRAW.PCL in
+# the demo folder as SVG beside it, and prints where it is.
+set -euo pipefail
+bin=$(readlink -f "$1"); work=$(readlink -f "$2")
+if [ ! -f "$work/FRACDRAW.PCL" ]; then
+  echo "no FRACDRAW.PCL in $work: no page to draw"
+  exit 0
+fi
+"$bin/pclview" "$work/FRACDRAW.PCL" | sed 's/^/page drawn: /'
+echo "open it in a browser, or print the stream itself: lp -o raw $work/FRACDRAW.PCL"
