@@ -20,7 +20,9 @@ int ask_fitting_text(const char* question, char* answer, int cap) {
   }
 }
 
-bool letters_are(const State& st, const char* text) { return std::strcmp(st.label_letters, text) == 0; }
+bool letters_are(const State& st, const char* text) {
+  return std::strcmp(st.label_letters, text) == 0;
+}
 
 // Characters from..to (from 1) of the label letters, as far as the text reaches.
 void put_letters(const State& st, int from, int to) {

@@ -86,14 +86,14 @@ void send_title(State& st) {
 void draw_box(State& st) {
   pcl::Port& p = st.printer;
   pcl::rect_size(p, int_part(graph_width * 300.0f) + line_dots, line_dots);
-  dot(st, graph_top, graph_left);                              // top edge
+  dot(st, graph_top, graph_left);  // top edge
   pcl::vertical(p, graph_height * 300.0f + 300.0f);
-  pcl::fill(p);                                                // bottom edge
+  pcl::fill(p);  // bottom edge
   pcl::position(p, line_dots + 300.0f, 300.0f);
   pcl::rect_size(p, line_dots, graph_height * 300.0f);
-  pcl::fill(p);                                                // left edge
+  pcl::fill(p);  // left edge
   pcl::horizontal(p, graph_width * 300.0f + 300.0f);
-  pcl::fill(p);                                                // right edge
+  pcl::fill(p);  // right edge
   pcl::position(p, 300.0f, 300.0f);
   pcl::rect_size(p, tick_dots, line_dots);
   percentage_scale(st);

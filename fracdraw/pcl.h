@@ -26,13 +26,13 @@ void item(Port& port, float v);  // blank or minus, number text, blank
 void line_end(Port& port);       // CR LF
 void form_feed(Port& port);      // byte 12
 
-void position(Port& port, float y, float x);  // ESC*p y y x X
-void vertical(Port& port, float y);           // ESC*p y Y
-void horizontal(Port& port, float x);         // ESC*p x X
-void rect_size(Port& port, float w, float h); // ESC*c w a h B
-void fill(Port& port);                        // ESC*c0P
-void copies(Port& port, float n);             // ESC&l n X
-void raise(Port& port);                       // ESC*p-15Y
-void lower(Port& port);                       // ESC*p+15Y
+void position(Port& port, float y, float x);   // ESC*p y y x X
+void vertical(Port& port, float y);            // ESC*p y Y
+void horizontal(Port& port, float x);          // ESC*p x X
+void rect_size(Port& port, float w, float h);  // ESC*c w a h B
+void fill(Port& port);                         // ESC*c0P
+void copies(Port& port, float n);              // ESC&l n X
+void raise(Port& port);                        // ESC*p-15Y
+void lower(Port& port);                        // ESC*p+15Y
 
 }  // namespace pcl

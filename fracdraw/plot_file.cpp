@@ -91,9 +91,18 @@ bool read_grid_and_counts(State& st, DataFile& file, FileError& err) {
   if (!(st.ph_range >= 1.0f))
     return fail(err, "line %ld: the pH range of the grid (from %g to %g) is less than one unit",
                 grid_line, static_cast<double>(st.ph_initial), static_cast<double>(st.ph_final));
+  // One tick per unit: a range wider than the graph in dots cannot be drawn (nor counted).
+  if (st.ph_range > graph_width * 300.0f)
+    return fail(err, "line %ld: the pH range of the grid (from %g to %g) is wider than %g units",
+                grid_line, static_cast<double>(st.ph_initial), static_cast<double>(st.ph_final),
+                static_cast<double>(graph_width * 300.0f));
   st.dots_per_step = std::floor(graph_width * 300.0f / st.ph_range * st.ph_step + 0.5f);
   if (!(st.dots_per_step >= 1.0f))
     return fail(err, "line %ld: the pH step of the grid (%g) is too small to give one dot per step",
+                grid_line, static_cast<double>(st.ph_step));
+  // A grid of two points or more never steps further than twice the graph's width.
+  if (st.dots_per_step > 2.0f * graph_width * 300.0f)
+    return fail(err, "line %ld: the pH step of the grid (%g) spans more than twice the width of the graph",
                 grid_line, static_cast<double>(st.ph_step));
   return true;
 }

@@ -79,7 +79,8 @@ void set_correction(State& st, int j, float x, float y) {
 
 void corrections_from_file(State& st, const char* name) {
   DataFile file;
-  if (!open_data(file, name)) sup::fatal("cannot open the fine-tune file %s: %s", name, std::strerror(errno));
+  if (!open_data(file, name))
+    sup::fatal("cannot open the fine-tune file %s: %s", name, std::strerror(errno));
   for (;;) {
     float v[3];
     long line = 0;
@@ -92,8 +93,9 @@ void corrections_from_file(State& st, const char* name) {
             close_data(file);
             return;
           }
-          sup::fatal("fine-tune file %s: line %ld: the file ends inside the corrections of species %g",
-                     name, line, static_cast<double>(v[0]));
+          sup::fatal(
+              "fine-tune file %s: line %ld: the file ends inside the corrections of species %g",
+              name, line, static_cast<double>(v[0]));
         case ItemStatus::not_a_number:
           sup::fatal("fine-tune file %s: line %ld: \"%s\" is not a number", name, line, bad);
       }
@@ -101,7 +103,8 @@ void corrections_from_file(State& st, const char* name) {
         close_data(file);
         return;
       }
-      if (n == 0 && !(whole(v[0]) && v[0] >= 1.0f && v[0] <= static_cast<float>(max_species_number)))
+      if (n == 0 &&
+          !(whole(v[0]) && v[0] >= 1.0f && v[0] <= static_cast<float>(max_species_number)))
         sup::fatal("fine-tune file %s: line %ld: species number %g is not one of 1 to %d", name,
                    line, static_cast<double>(v[0]), max_species_number);
     }

@@ -8,13 +8,13 @@
 namespace fd {
 
 // Capacities. Tables count from 1; row 0 of pct is point 0 of the plot file.
-constexpr int max_lines = 99;           // species lines of the table, and curves
+constexpr int max_lines = 99;  // species lines of the table, and curves
 constexpr int max_components = 13;
-constexpr int max_point = 120;          // points 0..120 held from the plot file
-constexpr int max_drawn_point = 100;    // curves are drawn over points 0..100
-constexpr int max_species_number = 100; // selection and correction tables
+constexpr int max_point = 120;                         // points 0..120 held from the plot file
+constexpr int max_drawn_point = 100;                   // curves are drawn over points 0..100
+constexpr int max_species_number = 100;                // selection and correction tables
 constexpr int max_label_letters = 2 * max_components;  // one 2-character slot per component
-constexpr int text_cap = 255;           // title, names, typed answers kept as text
+constexpr int text_cap = 255;                          // title, names, typed answers kept as text
 
 // The page geometry: inches, and dots at 300 per inch.
 constexpr float graph_width = 6.0f;
@@ -39,8 +39,8 @@ struct State {
   char title[text_cap + 1];
   int title_len;
   float ph_initial, ph_final, ph_step;
-  int listed_count;     // curves per point block
-  int table_count;      // species and solids in the species table
+  int listed_count;  // curves per point block
+  int table_count;   // species and solids in the species table
   int component_count;
   std::int16_t pct[max_point + 1][max_lines + 1];  // tenths of a per cent, [point][curve]
   int last_point;
