@@ -14,6 +14,7 @@ bool separator(int c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' ||
 int get(DataFile& file) {
   int c = std::getc(file.f);
   if (c == '\n') ++file.line;
+  if (c != EOF) file.last = c;
   return c;
 }
 
@@ -32,7 +33,7 @@ bool read_to_line_end(DataFile& file, int c, char* out, int cap, int& len) {
     if (c == '\r') {
       int next = std::getc(file.f);
       if (next == '\n' || next == EOF) {
-        unget(file, next);
+        if (next != EOF) std::ungetc(next, file.f);  // not yet counted as a line end
         break;
       }
       std::ungetc(next, file.f);
@@ -65,7 +66,10 @@ ItemStatus next_number(DataFile& file, float& v, long& line, char bad[41]) {
   int c = get(file);
   while (c != EOF && separator(c)) c = get(file);
   line = file.line;
-  if (c == EOF) return ItemStatus::end_of_file;
+  if (c == EOF) {
+    if (file.last == '\n') --line;  // the last line of the file, not the empty one after it
+    return ItemStatus::end_of_file;
+  }
   constexpr int cap = 64;
   char item[cap];
   int len = 0;

@@ -10,6 +10,7 @@ namespace fd {
 struct DataFile {
   std::FILE* f = nullptr;
   long line = 1;  // the line the next character comes from
+  int last = 0;   // the last character read
 };
 
 // What went wrong, for the message that names the file.
@@ -23,7 +24,7 @@ void close_data(DataFile& file);
 enum class ItemStatus { ok, end_of_file, not_a_number };
 
 // The next number. At not_a_number, `bad` holds the item (cut to 40 characters).
-// `line` is the line where the item stood (or where the file ended).
+// `line` is the line where the item stood (or the last line, at the end of the file).
 ItemStatus next_number(DataFile& file, float& v, long& line, char bad[41]);
 
 // The rest of the current line (without its line end), after the separator that ended the

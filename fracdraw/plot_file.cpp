@@ -25,7 +25,7 @@ bool number(DataFile& file, float& v, long& line, const char* what, FileError& e
   char bad[41];
   switch (next_number(file, v, line, bad)) {
     case ItemStatus::ok: return true;
-    case ItemStatus::end_of_file: return fail(err, "line %ld: the file ends in %s", line, what);
+    case ItemStatus::end_of_file: return fail(err, "the file ends after line %ld, in %s", line, what);
     case ItemStatus::not_a_number:
       return fail(err, "line %ld: \"%s\" in %s is not a number", line, bad, what);
   }
