@@ -25,7 +25,8 @@ bool number(DataFile& file, float& v, long& line, const char* what, FileError& e
   char bad[41];
   switch (next_number(file, v, line, bad)) {
     case ItemStatus::ok: return true;
-    case ItemStatus::end_of_file: return fail(err, "the file ends after line %ld, in %s", line, what);
+    case ItemStatus::end_of_file:
+      return fail(err, "the file ends after line %ld, in %s", line, what);
     case ItemStatus::not_a_number:
       return fail(err, "line %ld: \"%s\" in %s is not a number", line, bad, what);
   }
@@ -102,8 +103,9 @@ bool read_grid_and_counts(State& st, DataFile& file, FileError& err) {
                 grid_line, static_cast<double>(st.ph_step));
   // A grid of two points or more never steps further than twice the graph's width.
   if (st.dots_per_step > 2.0f * graph_width * 300.0f)
-    return fail(err, "line %ld: the pH step of the grid (%g) spans more than twice the width of the graph",
-                grid_line, static_cast<double>(st.ph_step));
+    return fail(
+        err, "line %ld: the pH step of the grid (%g) spans more than twice the width of the graph",
+        grid_line, static_cast<double>(st.ph_step));
   return true;
 }
 
