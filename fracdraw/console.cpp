@@ -51,7 +51,7 @@ int ask_text(const char* question, char* answer, int cap, bool* long_answer) {
   put("? ");
   std::fflush(out);
   int c = std::getc(stdin);
-  if (c == EOF) sup::input_ended(question);
+  if (c == EOF) sup::input_ended(*question ? question : "? (a species number)");
   int len = 0;
   bool cut = false;
   while (c != EOF && c != '\n') {

@@ -32,21 +32,25 @@ int label_point(const State& st, int j) {
   return q;
 }
 
-// Appends to the label text; the text has room for 13 slots with subscripts.
-struct Label {
-  char text[13 * 64];
-  int len = 0;
-  void add(const char* s, int n) {
-    for (int i = 0; i < n && len < static_cast<int>(sizeof text); ++i) text[len++] = s[i];
-  }
-  void add_vertical(float y) {  // ESC*p, the number text, Y
-    char t[number_text_cap];
-    int n = number_text(y, t);
-    add("\x1b*p", 3);
-    add(t, n);
-    add("Y", 1);
-  }
+// The letters and subscript commands of one label: 13 slots with subscripts fit.
+struct LabelText {
+  char text[max_components * 64];
+  int len;
 };
+
+void append(LabelText& label, const char* s, int n) {
+  for (int i = 0; i < n && label.len < static_cast<int>(sizeof label.text); ++i)
+    label.text[label.len++] = s[i];
+}
+
+// Vertical position: ESC*p, the number text of y (with its blank or minus), Y.
+void append_vertical(LabelText& label, float y) {
+  char t[number_text_cap];
+  int n = number_text(y, t);
+  append(label, "\x1b*p", 3);
+  append(label, t, n);
+  append(label, "Y", 1);
+}
 
 }  // namespace
 
@@ -71,26 +75,26 @@ void write_labels(State& st) {
     int e = static_cast<float>(j) <= static_cast<float>(st.listed_count) - st.solid_count
                 ? j
                 : st.table_count - st.listed_count + j;
-    Label label;
+    LabelText label{};
     float width = 0.0f;
     for (int k = 1; k <= st.component_count; ++k) {
       int c = st.label_order[k];
       int v = st.stoich[e][c];
       if (v == 0) continue;
-      if (2 * c - 1 <= st.label_len) label.add(st.label_letters + 2 * c - 2, 1);
+      if (2 * c - 1 <= st.label_len) append(label, st.label_letters + 2 * c - 2, 1);
       width = width + 1.0f;
       // A second letter beyond the end of the text counts but adds nothing.
       if (2 * c > st.label_len || st.label_letters[2 * c - 1] != ' ') {
-        if (2 * c <= st.label_len) label.add(st.label_letters + 2 * c - 1, 1);
+        if (2 * c <= st.label_len) append(label, st.label_letters + 2 * c - 1, 1);
         width = width + 1.0f;
       }
       if (v == 1) continue;
       int d = v >= 0 && v <= 9 ? 1 : v <= -10 ? 3 : 2;
       char digits[number_text_cap];
       int n = number_text_tail(static_cast<float>(v), d, digits);
-      label.add_vertical(y + 15.0f);
-      label.add(digits, n);
-      label.add_vertical(y);
+      append_vertical(label, y + 15.0f);
+      append(label, digits, n);
+      append_vertical(label, y);
       width = width + static_cast<float>(d);
     }
 
