@@ -35,7 +35,10 @@ void percentage_scale(State& st) {
     dot(st, y, 300.0f);
     char number[number_text_cap];
     int n = number_text_tail(100.0f - 10.0f * fi, 3, number);
-    if (n == 2 && std::strcmp(number, " 0") == 0) std::strcpy(number, "  0"), n = 3;
+    if (std::strcmp(number, " 0") == 0) {  // the bottom number lines up under the others
+      std::strcpy(number, "  0");
+      n = 3;
+    }
     pcl::position(p, y + 15.0f, 300.0f - 120.0f);
     send(st, number, n);
   }
