@@ -93,10 +93,8 @@ void corrections_from_file(State& st, const char* name) {
             close_data(file);
             return;
           }
-          sup::fatal(
-              "fine-tune file %s: the file ends after line %ld, inside the corrections of species "
-              "%g",
-              name, line, static_cast<double>(v[0]));
+          sup::fatal("fine-tune file %s: the file ends after line %ld, within a triple", name,
+                     line);
         case ItemStatus::not_a_number:
           sup::fatal("fine-tune file %s: line %ld: \"%s\" is not a number", name, line, bad);
       }
