@@ -1,0 +1,163 @@
+// selection.cpp: the species list, the species selection and the label corrections.
+#include "selection.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "console.h"
+#include "data_file.h"
+#include "number_text.h"
+#include "support.h"
+
+namespace fd {
+
+namespace {
+
+bool whole(float v) { return std::nearbyint(v) == v; }
+
+// Asks for a species number until it is 0 or names a place of the selection and correction
+// tables (1 to 100).
+int ask_species_number(const char* question) {
+  for (;;) {
+    float s = ask_number(question);
+    if (whole(s) && s >= 0.0f && s <= static_cast<float>(max_species_number))
+      return static_cast<int>(s);
+    redo_from_start();
+  }
+}
+
+void list_species(const State& st) {
+  end_line();
+  for (int i = 1; i <= st.table_count; ++i) {
+    put_item(static_cast<float>(i));
+    tab(7);
+    put_item(st.log_beta[i]);
+    tab(20);
+    for (int k = 1; k <= st.component_count; ++k) put_item(static_cast<float>(st.stoich[i][k]));
+    end_line();
+  }
+}
+
+// The free hydrogen ion and the hydroxide ion: only the last component, with 1 or -1.
+bool hydrogen_or_hydroxide(const State& st, int i) {
+  int last = st.component_count;
+  if (last < 1) return false;
+  for (int k = 1; k < last; ++k)
+    if (st.stoich[i][k] != 0) return false;
+  return st.stoich[i][last] == 1 || st.stoich[i][last] == -1;
+}
+
+void select_by_components(State& st) {
+  static const char question[] = "PRINT SPECIES BY PRESENCE OF COMPONENT NUMBER (NSP=)";
+  bool marked_all = false;
+  for (;;) {
+    float c = ask_number(question);
+    if (c == 0.0f) return;
+    if (!whole(c) || c < 0.0f || c > static_cast<float>(st.component_count)) {
+      redo_from_start();
+      continue;
+    }
+    if (!marked_all) {
+      for (int i = 1; i <= st.table_count; ++i) st.skip[i] = static_cast<float>(i);
+      marked_all = true;
+    }
+    int k = static_cast<int>(c);
+    for (int i = 1; i <= st.table_count; ++i)
+      if (st.stoich[i][k] != 0) st.skip[i] = 0.0f;
+  }
+}
+
+void set_correction(State& st, int j, float x, float y) {
+  put_item(static_cast<float>(j));
+  put_item(x);
+  put_item(y);
+  end_line();
+  st.label_dx[j] = std::floor(x * 300.0f);
+  st.label_dy[j] = std::floor(y * 300.0f);
+}
+
+void corrections_from_file(State& st, const char* name) {
+  DataFile file;
+  if (!open_data(file, name))
+    sup::fatal("cannot open the fine-tune file %s: %s", name, std::strerror(errno));
+  for (;;) {
+    float v[3];
+    long line = 0;
+    char bad[41];
+    for (int n = 0; n < 3; ++n) {
+      switch (next_number(file, v[n], line, bad)) {
+        case ItemStatus::ok: break;
+        case ItemStatus::end_of_file:
+          if (n == 0) {
+            close_data(file);
+            return;
+          }
+          sup::fatal("fine-tune file %s: the file ends after line %ld, within a triple", name,
+                     line);
+        case ItemStatus::not_a_number:
+          sup::fatal("fine-tune file %s: line %ld: \"%s\" is not a number", name, line, bad);
+      }
+      if (n == 0 && v[0] == 0.0f) {
+        close_data(file);
+        return;
+      }
+      if (n == 0 &&
+          !(whole(v[0]) && v[0] >= 1.0f && v[0] <= static_cast<float>(max_species_number)))
+        sup::fatal("fine-tune file %s: line %ld: species number %g is not one of 1 to %d", name,
+                   line, static_cast<double>(v[0]), max_species_number);
+    }
+    set_correction(st, static_cast<int>(v[0]), v[1], v[2]);
+  }
+}
+
+}  // namespace
+
+void select_species(State& st) {
+  list_species(st);
+  char answer[text_cap + 1];
+  int len = ask_text("HOW MANY SPECIES NOT PLOTTED ([-]N, 0 plots all,RETURN skips H and OH)",
+                     answer, text_cap);
+  if (len > 0) {
+    double n = leading_value(answer, len);
+    if (n < 0.0) {
+      n = -n;
+      st.only_marked = 1.0f;
+    }
+    for (double k = 1.0; k <= n; k += 1.0) {
+      int s = ask_species_number("");
+      st.skip[s] = static_cast<float>(s);
+    }
+    return;
+  }
+  for (int i = 1; i <= st.table_count; ++i)
+    if (hydrogen_or_hydroxide(st, i)) st.skip[i] = static_cast<float>(i);
+  select_by_components(st);
+}
+
+void correct_labels(State& st) {
+  end_line();
+  put_line("FINE-TUNE ADJUST LABEL POSITIONS");
+  if (st.labels_on == 'N') return;
+  char name[text_cap + 1];
+  bool too_long = false;
+  int len = 0;
+  for (;;) {
+    len = ask_text("Fine-Tune Data FileName", name, text_cap, &too_long);
+    if (!too_long) break;
+    redo_from_start();
+  }
+  if (len > 0) {
+    corrections_from_file(st, name);
+    return;
+  }
+  for (;;) {
+    int j = ask_species_number("Label Number of Species to Reposition (RETURN quits)");
+    if (j == 0) return;
+    float x = ask_number(" X-Correction in inches");
+    float y = ask_number(" Y-Correction in inches");
+    set_correction(st, j, x, y);
+  }
+}
+
+}  // namespace fd
