@@ -203,32 +203,28 @@ bool normalise(const char* field, int w, int d, char* out, int cap, bool& all_bl
 
 }  // namespace
 
-bool scan_real(const char* field, int w, int d, double& v) {
+namespace {
+
+// Converts once from the typed decimal to the target's precision (strtod or strtof).
+template <typename T, T (*convert)(const char*, char**)>
+bool scan_to(const char* field, int w, int d, T& v) {
   char text[600];
   bool blank = false;
   if (!normalise(field, w, d, text, sizeof text, blank)) return false;
-  if (blank) {
-    v = 0.0;
-    return true;
-  }
-  double x = std::strtod(text, nullptr);
+  T x = blank ? T(0) : convert(text, nullptr);
   if (std::isinf(x)) return false;
   v = x;
   return true;
 }
 
+}  // namespace
+
+bool scan_real(const char* field, int w, int d, double& v) {
+  return scan_to<double, std::strtod>(field, w, d, v);
+}
+
 bool scan_real32(const char* field, int w, int d, float& v) {
-  char text[600];
-  bool blank = false;
-  if (!normalise(field, w, d, text, sizeof text, blank)) return false;
-  if (blank) {
-    v = 0.0f;
-    return true;
-  }
-  float x = std::strtof(text, nullptr);
-  if (std::isinf(x)) return false;
-  v = x;
-  return true;
+  return scan_to<float, std::strtof>(field, w, d, v);
 }
 
 bool scan_integer(const char* field, int w, std::int32_t& v) {
