@@ -3,6 +3,8 @@
 #include "data_file.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "support.h"
@@ -30,8 +32,7 @@ std::array<rec::Item, 20> title_items(const char* title, std::index_sequence<k..
 void read_titration_data(State& st) {
   rec::In file;
   if (!rec::open_read(file, data_path))
-    sup::fatal("%s: cannot open the titration data file (it must be in the current directory)",
-               data_path);
+    sup::fatal("%s: cannot open the titration data file: %s", data_path, std::strerror(errno));
   auto targets = title_targets(st.title, std::make_index_sequence<20>());
   if (rec::read_list(file, title_form, targets) == rec::ReadStatus::ok) {
     auto items = title_items(st.title, std::make_index_sequence<20>());

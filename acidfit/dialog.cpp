@@ -2,6 +2,9 @@
 // redirection to FOR003.DAT.
 #include "dialog.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "support.h"
 
 namespace acid {
@@ -91,8 +94,7 @@ void ask_millimoles(State& st) {
     if (mmol < 0) rec::write_list(st.terminal, parameter_order);
     if (!st.input_from_file) {
       if (!rec::open_read(st.parameter_file, parameter_path))
-        sup::fatal("%s: cannot open the parameter file (it must be in the current directory)",
-                   parameter_path);
+        sup::fatal("%s: cannot open the parameter file: %s", parameter_path, std::strerror(errno));
       st.input_from_file = true;
     }
     mode = Prompt::not_first;
@@ -177,7 +179,7 @@ void program_start(State& st) {
   st.keyboard = rec::keyboard_in();
   st.discard_fraction = default_discard;
   if (!rec::open_write(st.report_file, "FOR001.DAT"))
-    sup::fatal("FOR001.DAT: cannot create the report file");
+    sup::fatal("FOR001.DAT: cannot create the report file: %s", std::strerror(errno));
 }
 
 void top_of_program(State& st) {

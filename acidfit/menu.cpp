@@ -3,6 +3,7 @@
 #include "menu.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "support.h"
 
@@ -98,7 +99,9 @@ void manual_change(State& st) {
     for (;;) {
       rec::write_list(st.terminal, ask_constant_value, {j, rec::alert32(bell)});
       float v = 0;
-      if (read_keyboard(st, real_answer, {v}, "LOGK(j)=?") != rec::ReadStatus::ok) continue;
+      char question[16];
+      std::snprintf(question, sizeof question, "LOGK(%2d)=?", j);
+      if (read_keyboard(st, real_answer, {v}, question) != rec::ReadStatus::ok) continue;
       st.log_k[j] = v;
       if (v != 0) break;
     }
