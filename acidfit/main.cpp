@@ -10,12 +10,9 @@
 #include "state.h"
 #include "support.h"
 
-namespace {
-acid::State st;  // the one program state, for the whole run
-}
-
 int main() {
   using acid::Stage;
+  static acid::State st;  // the one program state, for the whole run
   sup::set_program_name("acidfit");
   acid::program_start(st);
   Stage stage = Stage::top;
