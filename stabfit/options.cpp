@@ -196,7 +196,8 @@ void drop_points(State& st) {
   for (;;) {
     list_points(st);
     std::int32_t p = 0;
-    ask(st, drop_prompt, {bell_of(st)}, int2, {p}, "REMOVE WHICH POINT(\"-1\" RELIST  \"0\" RETURN)?");
+    ask(st, drop_prompt, {bell_of(st)}, int2, {p},
+        "REMOVE WHICH POINT(\"-1\" RELIST  \"0\" RETURN)?");
     if (p == 0 || p > st.point_count) return;
     if (p < 0) continue;
     for (int j = p; j <= st.point_count - 1; ++j) {
@@ -248,8 +249,10 @@ void point_dialog(State& st) {
   do {
     ask(st, add_or_drop, {bell_of(st)}, int2, {a}, "\"1\"=ADD  \"-1\"=DROP A POINT");
   } while (a != 1 && a != -1);
-  if (a == 1) add_points(st);
-  else drop_points(st);
+  if (a == 1)
+    add_points(st);
+  else
+    drop_points(st);
   int derive_only = 1;
   read_data_file(st, derive_only);
   int mode = -2;
@@ -264,9 +267,9 @@ void options_menu(State& st) {
     rec::write_list(st.terminal, menu_head);
     rec::write_list(st.terminal, menu_top,
                     {st.speed_factor_shown, st.first_point, st.last_point, st.point_step});
-    rec::write_list(st.terminal, menu_rest,
-                    {bell_of(st), st.base_normality, st.excess_acid_mmol, st.initial_volume,
-                     st.ph_correction});
+    rec::write_list(
+        st.terminal, menu_rest,
+        {bell_of(st), st.base_normality, st.excess_acid_mmol, st.initial_volume, st.ph_correction});
     char code[2] = {' ', ' '};
     read_answer(st, code_answer, {rec::Target(code, 2)}, "OPTIONS");
     if (is(code, "  ") || is(code, "24") || is(code, "63")) {
@@ -274,16 +277,24 @@ void options_menu(State& st) {
       read_data_file(st, derive_only);
       return;
     }
-    if (is(code, "14")) point_dialog(st);
-    else if (is(code, "15")) st.bell = 7;
-    else if (is(code, "16")) st.bell = 0;
-    else if (is(code, "17")) speed_factor(st);
-    else if (is(code, "18")) working_range(st);
-    else if (is(code, "19")) beta_values(st);
-    else if (is(code, "20")) millimoles(st);
+    if (is(code, "14"))
+      point_dialog(st);
+    else if (is(code, "15"))
+      st.bell = 7;
+    else if (is(code, "16"))
+      st.bell = 0;
+    else if (is(code, "17"))
+      speed_factor(st);
+    else if (is(code, "18"))
+      working_range(st);
+    else if (is(code, "19"))
+      beta_values(st);
+    else if (is(code, "20"))
+      millimoles(st);
     else if (is(code, "21") || is(code, "22") || is(code, "23") || is(code, "29"))
       value_entry(st, code);
-    else if (is(code, "26")) apportion_hydrogen(st, code);
+    else if (is(code, "26"))
+      apportion_hydrogen(st, code);
     else if (is(code, "27")) {
       read_log_beta_file(st);
       value_entry(st, code);

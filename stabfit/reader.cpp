@@ -61,9 +61,10 @@ std::string_view text(const char* p, int n) { return {p, static_cast<std::size_t
       sup::fatal("%s: the file ends inside the %s lines (after line %ld), before the points",
                  data_file, r.section, r.line);
     case F::no_component:
-      sup::fatal("%s line %ld: no component (the first component line has no positive "
-                 "millimoles)",
-                 data_file, r.line);
+      sup::fatal(
+          "%s line %ld: no component (the first component line has no positive "
+          "millimoles)",
+          data_file, r.line);
     case F::too_many_components:
       sup::fatal("%s line %ld: more than %d components; the program holds %d", data_file, r.line,
                  max_components, max_components);
@@ -88,14 +89,13 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
   {
     char* t = st.title;
     rec::ReadStatus s = rec::read_list(
-        in, title_line,
-        {rec::Target(t, 4), rec::Target(t + 4, 4), rec::Target(t + 8, 4), rec::Target(t + 12, 4),
-         rec::Target(t + 16, 4), rec::Target(t + 20, 4), rec::Target(t + 24, 4),
-         rec::Target(t + 28, 4), rec::Target(t + 32, 4), rec::Target(t + 36, 4),
-         rec::Target(t + 40, 4), rec::Target(t + 44, 4), rec::Target(t + 48, 4),
-         rec::Target(t + 52, 4), rec::Target(t + 56, 4), rec::Target(t + 60, 4),
-         rec::Target(t + 64, 4), rec::Target(t + 68, 4), rec::Target(t + 72, 4),
-         rec::Target(t + 76, 4)});
+        in, title_line, {rec::Target(t, 4),      rec::Target(t + 4, 4),  rec::Target(t + 8, 4),
+                         rec::Target(t + 12, 4), rec::Target(t + 16, 4), rec::Target(t + 20, 4),
+                         rec::Target(t + 24, 4), rec::Target(t + 28, 4), rec::Target(t + 32, 4),
+                         rec::Target(t + 36, 4), rec::Target(t + 40, 4), rec::Target(t + 44, 4),
+                         rec::Target(t + 48, 4), rec::Target(t + 52, 4), rec::Target(t + 56, 4),
+                         rec::Target(t + 60, 4), rec::Target(t + 64, 4), rec::Target(t + 68, 4),
+                         rec::Target(t + 72, 4), rec::Target(t + 76, 4)});
     if (s != rec::ReadStatus::ok) return failure_of(s, in, "title");
     if (echo) {
       ItemList<20> items;
@@ -132,8 +132,9 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
         {st.initial_volume, st.base_normality, st.excess_acid_mmol, st.ph_correction});
     if (s != rec::ReadStatus::ok) return failure_of(s, in, "parameter");
     if (echo)
-      rec::write_list(term, parameter_echo, {st.initial_volume, st.base_normality,
-                                             st.excess_acid_mmol, st.ph_correction});
+      rec::write_list(
+          term, parameter_echo,
+          {st.initial_volume, st.base_normality, st.excess_acid_mmol, st.ph_correction});
   }
 
   // Species, up to the first line whose first tag is 0 or blank.
@@ -142,9 +143,8 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
     double lb = 0;
     std::int32_t tag[max_components + 1] = {};
     std::int32_t coef[max_components + 1] = {};
-    const rec::Target all[] = {lb,      tag[1], coef[1], tag[2], coef[2], tag[3], coef[3],
-                               tag[4],  coef[4], tag[5], coef[5], tag[6], coef[6], tag[7],
-                               coef[7]};
+    const rec::Target all[] = {lb,      tag[1], coef[1], tag[2], coef[2], tag[3], coef[3], tag[4],
+                               coef[4], tag[5], coef[5], tag[6], coef[6], tag[7], coef[7]};
     rec::ReadStatus s =
         rec::read_list(in, species_line, std::span<const rec::Target>(all, 1 + 2 * n));
     if (s != rec::ReadStatus::ok) return failure_of(s, in, "species");
@@ -207,7 +207,8 @@ void derive(State& st, bool full_read) {
     const double vt = st.volume[j] + st.initial_volume;
     const double b = quotient(st.volume[j] * st.base_normality, vt);
     for (int k = 1; k <= n - 1; ++k) {
-      if (full_read && st.free_conc[j][k] < 0) st.free_conc[j][k] = std::pow(10.0, st.free_conc[j][k]);
+      if (full_read && st.free_conc[j][k] < 0)
+        st.free_conc[j][k] = std::pow(10.0, st.free_conc[j][k]);
       st.total_conc[j][k] = quotient(st.total_mmol[k], vt);
       st.a_value[j][k] =
           quotient(b, st.total_conc[j][k]) - quotient(st.excess_acid_mmol, st.total_mmol[k]);

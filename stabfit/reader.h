@@ -18,15 +18,15 @@ void derive(State& st, bool full_read);
 struct LoadResult {
   enum class Failure {
     none,
-    unreadable,      // a field that is not a number
-    ended,           // the file ends before the point lines
-    no_component,    // the first component line has no positive millimoles
+    unreadable,    // a field that is not a number
+    ended,         // the file ends before the point lines
+    no_component,  // the first component line has no positive millimoles
     too_many_components,
     too_many_species,
     too_many_points,
   };
   Failure failure = Failure::none;
-  long line = 0;                // the line where it happened (or the last line read)
+  long line = 0;             // the line where it happened (or the last line read)
   const char* section = "";  // "title", "component", "parameter", "species", "point"
 };
 

@@ -80,9 +80,9 @@ std::string_view name_of(const State& st, int k, int len = name_len) {
 
 // The species range and dialogue values of one SPECIES report.
 struct SpeciesRequest {
-  bool scan = false;      // only mark significant species
+  bool scan = false;  // only mark significant species
   bool percentage = false;
-  double threshold = 0;   // mol/L
+  double threshold = 0;  // mol/L
   int n1 = 0, n2 = 0, nstep = 1;
 };
 
@@ -154,8 +154,8 @@ void species_report(State& st, rec::Out& out) {
   }
   if (!q.percentage) {
     const auto targets = selection_targets(st, std::make_index_sequence<max_selection>{});
-    const std::size_t fields =
-        static_cast<std::size_t>(st.species_count < max_selection ? st.species_count : max_selection);
+    const std::size_t fields = static_cast<std::size_t>(
+        st.species_count < max_selection ? st.species_count : max_selection);
     const rec::Item prompt_items[] = {bell};
     ask(st, selection_prompt, prompt_items, selection_answer,
         std::span<const rec::Target>(targets.data(), fields), "ENTER INDIVIDUAL SPECIES (40I2)");
@@ -186,8 +186,9 @@ void data_report(State& st, rec::Out& out, const sup::Stamp& now) {
     rec::write_list(out, data_head, items.span());
   }
   rec::write_list(out, data_date, {now.month, now.day, now.year, now.hour, now.minute});
-  rec::write_list(out, data_values, {st.initial_volume, st.base_normality, st.excess_acid_mmol,
-                                     st.point_count, st.ph_correction});
+  rec::write_list(out, data_values,
+                  {st.initial_volume, st.base_normality, st.excess_acid_mmol, st.point_count,
+                   st.ph_correction});
   rec::write_list(out, data_components);
   for (int k = 1; k <= st.component_count; ++k)
     rec::write_list(out, data_component, {k, name_of(st, k), st.total_mmol[k]});
@@ -285,11 +286,16 @@ void write_reports(State& st) {
       char which[1] = {' '};
       ask(st, report_prompt, {rec::alert16(st.bell)}, one_char, {rec::Target(which, 1)},
           "1=DATA   2=A-VALUES   3=SPECIES   4=RESULTS ?");
-      if (which[0] == '1') data_report(st, *out, now);
-      else if (which[0] == '2') a_values_report(st, *out);
-      else if (which[0] == '3') species_report(st, *out);
-      else if (which[0] == '4') results_report(st, *out);
-      else break;
+      if (which[0] == '1')
+        data_report(st, *out, now);
+      else if (which[0] == '2')
+        a_values_report(st, *out);
+      else if (which[0] == '3')
+        species_report(st, *out);
+      else if (which[0] == '4')
+        results_report(st, *out);
+      else
+        break;
     }
   }
 }

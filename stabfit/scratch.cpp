@@ -26,8 +26,8 @@ void write_values(const char* name, const double* const* values, int count) {
 void read_values(const char* name, double* const* places, int count) {
   rec::In in;
   if (!rec::open_read(in, name))
-    sup::fatal("%s: end of file reached after 0 of %d values (the file cannot be opened: %s)",
-               name, count, std::strerror(errno));
+    sup::fatal("%s: end of file reached after 0 of %d values (the file cannot be opened: %s)", name,
+               count, std::strerror(errno));
   for (int r = 0; r < count; ++r) {
     rec::ReadStatus s = rec::read_list(in, value_record, {*places[r]});
     if (s == rec::ReadStatus::end_of_input)

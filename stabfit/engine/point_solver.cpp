@@ -91,8 +91,10 @@ PointOutcome solve_point(State& st, int j) {
     for (int k = 1; k <= n; ++k) st.neg_residual[k] = -F[k];
     double D = 0;
     det::cramer(st.jacobian, st.neg_residual, n, st.det_matrix, D, st.cramer_num);
-    if (D == 0.0) D = st.last_nonzero_det;
-    else if (std::isfinite(D)) st.last_nonzero_det = D;
+    if (D == 0.0)
+      D = st.last_nonzero_det;
+    else if (std::isfinite(D))
+      st.last_nonzero_det = D;
 
     // Each component starts from the factor the previous one was accepted with.
     double d = 2.0;
@@ -102,7 +104,8 @@ PointOutcome solve_point(State& st, int j) {
       const double u = st.cramer_num[k] / D;
       // No positive start, or no usable step (a singular Jacobian before any nonzero one):
       // halving could never end, so the point ends here.
-      if (!(x[k] > 0) || !std::isfinite(x[k]) || !std::isfinite(u)) return not_converged(st, j, count);
+      if (!(x[k] > 0) || !std::isfinite(x[k]) || !std::isfinite(u))
+        return not_converged(st, j, count);
       if (d < 2.0) d = d * 2.0;
       double delta = 0, x_new = 0;
       do {
@@ -114,7 +117,8 @@ PointOutcome solve_point(State& st, int j) {
       step_sum = step_sum + std::fabs(delta / x_new);
       x[k] = x_new;
       // A zero total leaves no relative residual: the step test alone decides then.
-      residual_sum = total[k] == 0.0 ? std::numeric_limits<double>::infinity() : residual_sum + std::fabs(F[k] / total[k]);
+      residual_sum = total[k] == 0.0 ? std::numeric_limits<double>::infinity()
+                                     : residual_sum + std::fabs(F[k] / total[k]);
     }
 
     if (st.diagnostics_off != 1) {

@@ -253,8 +253,8 @@ TEST(PointSolver, DiagnosticsOfSevenComponents) {
   const std::string v = "( +-?0\\.[0-9]{4}E[-+][0-9][0-9])";
   const std::string iteration = "\r\n CC\\( 1\\)=" + v + "{6}\r\n CC\\( 1\\)=" + v +
                                 "\r\n  F\\( 1\\)=" + v + "{6}\r\n\r\n  F\\( 1\\)=" + v;
-  EXPECT_TRUE(testing::internal::RE::FullMatch(out, "(" + iteration + "){" +
-                                                        std::to_string(r.iterations) + "}"))
+  EXPECT_TRUE(testing::internal::RE::FullMatch(
+      out, "(" + iteration + "){" + std::to_string(r.iterations) + "}"))
       << out;
 }
 

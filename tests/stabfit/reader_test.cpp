@@ -145,8 +145,8 @@ TEST(Reader, Capacities) {
   EXPECT_EQ(st.point_count, 221);
 
   State& full = fresh_state();
-  const std::string all_species = head + repeat("   1.000 1  1 1  0 1  0\n", 221) +
-                                  "   0.000 0\n" + points;
+  const std::string all_species =
+      head + repeat("   1.000 1  1 1  0 1  0\n", 221) + "   0.000 0\n" + points;
   ASSERT_EQ(load_text(full, all_species).failure, Failure::none);
   EXPECT_EQ(full.species_count, 221);
 }
@@ -168,20 +168,17 @@ TEST(Reader, Failures) {
       {"malformed millimoles", "T\nL        0.1O000\n", Failure::unreadable, 2, "component"},
       {"malformed parameter", head.substr(0, head.rfind(" 50.0")) + " 50.0000  0.1.00\n",
        Failure::unreadable, 6, "parameter"},
-      {"malformed log beta", head + "   9.5OO 1  1 1  0 1  1\n", Failure::unreadable, 7,
-       "species"},
+      {"malformed log beta", head + "   9.5OO 1  1 1  0 1  1\n", Failure::unreadable, 7, "species"},
       {"malformed coefficient", head + "   9.500 1  x 1  0 1  1\n", Failure::unreadable, 7,
        "species"},
-      {"malformed point", head + species + "  0.0000  2.99,5\n", Failure::unreadable, 14,
-       "point"},
+      {"malformed point", head + species + "  0.0000  2.99,5\n", Failure::unreadable, 14, "point"},
       {"no component", "T\nL        0.00000\n", Failure::no_component, 2, "component"},
-      {"eight components",
-       "T\n" + repeat("L        0.10000\n", 7) + "HYDROGEN 0.20000\n", Failure::too_many_components,
-       9, "component"},
+      {"eight components", "T\n" + repeat("L        0.10000\n", 7) + "HYDROGEN 0.20000\n",
+       Failure::too_many_components, 9, "component"},
       {"222 species", head + repeat("   1.000 1  1 1  0 1  0\n", 222), Failure::too_many_species,
        228, "species"},
-      {"222 points", head + species + repeat("  0.1000  3.0000\n", 222),
-       Failure::too_many_points, 235, "point"},
+      {"222 points", head + species + repeat("  0.1000  3.0000\n", 222), Failure::too_many_points,
+       235, "point"},
   };
   for (const auto& c : cases) {
     State& st = fresh_state();
