@@ -27,7 +27,7 @@ demo: build
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSUITE_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in build-bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
 # Fuzzing with clang's libFuzzer: every target for FUZZ_SECONDS; new inputs that reach new code
 # are merged into tests/fuzz/corpus/, which `make test` replays.

@@ -1,0 +1,139 @@
+// point_solver.cpp: Newton iteration for the free concentrations at one titration point, with
+// Cramer's rule for the step, step halving to keep concentrations positive and the species
+// cut-off.
+#include "point_solver.h"
+
+#include <cmath>
+#include <limits>
+
+#include "determinant.h"
+#include "items.h"
+
+namespace stab {
+
+namespace {
+
+// clang-format off
+constexpr rec::Layout cc_record = rec::layout("(1X,' CC(',I2,')=',6E15.4)");
+constexpr rec::Layout f_record  = rec::layout("(1X,'  F(',I2,')=',6E15.4,/)");
+// clang-format on
+
+// The convergence tests are single-precision constants.
+const double step_limit = static_cast<double>(1.0e-5f);
+const double residual_limit = static_cast<double>(1.0e-4f);
+
+// One record of up to six values after the point number; a seventh component starts the layout
+// again on a new record, with the point number once more.
+void write_values(State& st, const rec::Layout& L, int j, const double* v, int n) {
+  ItemList<2 + max_components> items;
+  items.add(j);
+  for (int k = 1; k <= n; ++k) {
+    if (k == 7) items.add(j);
+    items.add(v[k]);
+  }
+  rec::write_list(st.terminal, L, items.span());
+}
+
+PointOutcome not_converged(State& st, int j, int count) {
+  st.ph_calc[j] = 0;
+  if (j != st.first_point) {
+    const int from = j - st.point_step;
+    for (int k = 1; k <= st.component_count; ++k) st.free_conc[j][k] = st.free_conc[from][k];
+  }
+  return PointOutcome{count, false};
+}
+
+}  // namespace
+
+PointOutcome solve_point(State& st, int j) {
+  const int n = st.component_count;
+  const int ns = st.species_count;
+  const double cutoff = st.species_cutoff;
+  const double log_cutoff = st.log_species_cutoff;
+  double* x = st.point_conc;
+  double* lx = st.log_free;
+  double* F = st.residual;
+  auto& J = st.jacobian.a;
+  const double* total = st.total_conc[j];
+  int count = 0;
+
+  for (;;) {
+    ++count;
+    for (int k = 1; k <= n; ++k)
+      if (x[k] > 0) lx[k] = std::log10(x[k]);
+
+    for (int i = 1; i <= ns; ++i) {
+      const std::int32_t* a = st.stoich[i];
+      double s = st.log_beta[i];
+      for (int k = 1; k <= n; ++k) s = s + static_cast<double>(a[k]) * lx[k];
+      st.species_conc[i] = s > log_cutoff ? std::pow(10.0, s) : 0.0;
+    }
+
+    for (int k = 1; k <= n; ++k) {
+      F[k] = -total[k];
+      for (int l = 1; l <= n; ++l) J[k][l] = 0.0;
+    }
+    for (int i = 1; i <= ns; ++i) {
+      const double c = st.species_conc[i];
+      if (c < cutoff) continue;
+      const std::int32_t* a = st.stoich[i];
+      for (int k = 1; k <= n; ++k) {
+        if (a[k] == 0) continue;
+        F[k] = F[k] + static_cast<double>(a[k]) * c;
+        for (int l = 1; l <= n; ++l) {
+          const std::int32_t p = a[k] * a[l];
+          if (p != 0) J[k][l] = J[k][l] + static_cast<double>(p) * c;
+        }
+      }
+    }
+
+    // Cramer's rule for J u = -F; a singular Jacobian borrows the last nonzero determinant.
+    for (int k = 1; k <= n; ++k) st.neg_residual[k] = -F[k];
+    double D = 0;
+    det::cramer(st.jacobian, st.neg_residual, n, st.det_matrix, D, st.cramer_num);
+    if (D == 0.0)
+      D = st.last_nonzero_det;
+    else if (std::isfinite(D))
+      st.last_nonzero_det = D;
+
+    // Each component starts from the factor the previous one was accepted with.
+    double d = 2.0;
+    double step_sum = 0;
+    double residual_sum = 0;
+    for (int k = 1; k <= n; ++k) {
+      const double u = st.cramer_num[k] / D;
+      // No positive start, or no usable step (a singular Jacobian before any nonzero one):
+      // halving could never end, so the point ends here.
+      if (!(x[k] > 0) || !std::isfinite(x[k]) || !std::isfinite(u))
+        return not_converged(st, j, count);
+      if (d < 2.0) d = d * 2.0;
+      double delta = 0, x_new = 0;
+      do {
+        d = d / 2.0;
+        delta = u * d * x[k];
+        x_new = x[k] + delta;
+      } while (!(x_new > 0));
+      if (!std::isfinite(x_new)) return not_converged(st, j, count);
+      step_sum = step_sum + std::fabs(delta / x_new);
+      x[k] = x_new;
+      // A zero total leaves no relative residual: the step test alone decides then.
+      residual_sum = total[k] == 0.0 ? std::numeric_limits<double>::infinity()
+                                     : residual_sum + std::fabs(F[k] / total[k]);
+    }
+
+    if (st.diagnostics_off != 1) {
+      st.iteration_limit = 999;
+      write_values(st, cc_record, j, x, n);
+      write_values(st, f_record, j, F, n);
+    }
+
+    if (step_sum <= step_limit || residual_sum < residual_limit) {
+      if (x[n] > 0) st.ph_calc[j] = -std::log10(x[n]) + st.ph_correction;
+      for (int k = 1; k <= n; ++k) st.free_conc[j][k] = x[k];
+      return PointOutcome{count, true};
+    }
+    if (count >= st.iteration_limit) return not_converged(st, j, count);
+  }
+}
+
+}  // namespace stab
