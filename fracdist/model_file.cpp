@@ -93,9 +93,12 @@ void read_components_and_species(State& st) {
   for (int i = 1; i <= nc - 1; ++i) {
     st.total_conc[i] = st.mmol[i] / st.volume_ml;
     // A total that is not positive has no logarithm and no meaningful balance.
-    if (!(st.total_conc[i] > 0) || !std::isfinite(st.total_conc[i]))
-      sup::fatal("%s, line %ld: the total of component %.8s (%g mmol in %g mL) is not positive",
-                 st.model_path, line_of[i], st.component_name[i], st.mmol[i], st.volume_ml);
+    if (!(st.total_conc[i] > 0) || !std::isfinite(st.total_conc[i])) {
+      int len = name_len;
+      while (len > 0 && st.component_name[i][len - 1] == ' ') --len;
+      sup::fatal("%s, line %ld: the total of component %.*s (%g mmol in %g mL) is not positive",
+                 st.model_path, line_of[i], len, st.component_name[i], st.mmol[i], st.volume_ml);
+    }
     st.input_total[i] = st.total_conc[i];
     if (st.log_free_guess[i] == 0)
       st.log_free_guess[i] = std::log10(st.total_conc[i]) - static_cast<double>(6.0f);
