@@ -45,6 +45,18 @@ void take_name(State& st, int number, char* path) {
   }
 }
 
+// Two units on one file would destroy it: an output named like the model file empties the
+// model before it is read, and two outputs overwrite each other.
+void refuse_shared_name(const State& st, const Unit& unit) {
+  if (std::strcmp(unit.path, st.model_path) == 0)
+    sup::fatal("%s is the model file and cannot also be written as unit %d", unit.path,
+               unit.number);
+  for (const Unit* u : {&st.report, &st.plot, &st.percent, &st.concentration})
+    if (u != &unit && u->opened && std::strcmp(unit.path, u->path) == 0)
+      sup::fatal("%s is already written as unit %d and cannot also be unit %d", unit.path,
+                 u->number, unit.number);
+}
+
 }  // namespace
 
 void open_model(State& st) {
@@ -56,6 +68,7 @@ void open_model(State& st) {
 rec::Out& use_unit(State& st, Unit& unit) {
   if (!unit.opened) {
     take_name(st, unit.number, unit.path);
+    refuse_shared_name(st, unit);
     if (!rec::open_write(unit.out, unit.path))
       sup::fatal("cannot create %s (unit %d): %s", unit.path, unit.number, std::strerror(errno));
     unit.opened = true;
