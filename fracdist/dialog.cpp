@@ -35,7 +35,8 @@ void ask(State& st, const rec::Layout& prompt, const rec::Layout& answer, rec::T
 void read_startup_line(State& st) {
   static constexpr rec::Layout L = rec::layout("(3F10.6)");
   for (;;) {
-    switch (rec::read_list(st.keyboard, L, {st.step_tolerance, st.log_tolerance, st.trace_switch})) {
+    switch (
+        rec::read_list(st.keyboard, L, {st.step_tolerance, st.log_tolerance, st.trace_switch})) {
       case rec::ReadStatus::ok:
       case rec::ReadStatus::end_of_input: return;
       case rec::ReadStatus::unreadable: break;  // there is no prompt to repeat: read on
@@ -114,7 +115,8 @@ void echo_model(State& st) {
   static constexpr rec::Layout components = rec::layout("(1X,' COMPONENTS:')");
   static constexpr rec::Layout component =
       rec::layout("(0P,I9,A9,F11.5,' MILLIMOLES',8X,1P,E11.2,' MOL/LITER')");
-  static constexpr rec::Layout species = rec::layout("('  SPECIES:',/,5X,'LOG BETA',3X,'COMPOSITION')");
+  static constexpr rec::Layout species =
+      rec::layout("('  SPECIES:',/,5X,'LOG BETA',3X,'COMPOSITION')");
   static constexpr rec::Layout solids = rec::layout("(' SOLUBILITY PRODUCTS:')");
   rec::write_list(st.term, title, {std::string_view(st.title, title_len)});
   write_both(st, components, {});
@@ -167,7 +169,8 @@ void ask_omit_list(State& st) {
     if (st.listed[j]) ++st.listed_count;
   }
   if (st.report_unit > 0) {
-    static constexpr rec::Layout omitted = rec::layout("(' SPECIES OMITTED FROM LISTING:',/,(5X,10I4))");
+    static constexpr rec::Layout omitted =
+        rec::layout("(' SPECIES OMITTED FROM LISTING:',/,(5X,10I4))");
     static constexpr rec::Layout header = rec::layout("(1X,'LOG BETA',6X,'CONC.',1X,'PER CENT ')");
     ItemBuffer<max_entries> items;
     for (int j = 1; j <= ns; ++j) items.add(st.omit_list[j]);
@@ -214,7 +217,8 @@ void run_dialog(State& st) {
   static constexpr rec::Layout denominator =
       rec::layout(R"((' ENTER COMPONENT NUMBER AS DENOMINATOR FOR',' PERCENTAGES ?',\))");
   static constexpr rec::Layout i1 = rec::layout("(I1)");
-  ask(st, denominator, i1, st.denominator, "ENTER COMPONENT NUMBER AS DENOMINATOR FOR PERCENTAGES ?");
+  ask(st, denominator, i1, st.denominator,
+      "ENTER COMPONENT NUMBER AS DENOMINATOR FOR PERCENTAGES ?");
   // The hydrogen ion has no input total, so it can never be the denominator.
   if (st.denominator <= 0 || st.denominator >= st.component_count) st.denominator = 1;
 

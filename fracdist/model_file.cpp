@@ -65,7 +65,8 @@ void read_components_and_species(State& st) {
     char name[name_len];
     double mmol = 0, guess = 0;
     const rec::Target t[] = {rec::Target(name, name_len), mmol, guess};
-    read_record(st, component, t, "a component line (name in columns 1-8, millimoles, log start value)");
+    read_record(st, component, t,
+                "a component line (name in columns 1-8, millimoles, log start value)");
     if (mmol == 0) break;
     if (i > max_components)
       sup::fatal("%s, line %ld: more than %d components", st.model_path, st.model.line_no,

@@ -103,8 +103,10 @@ void solve_point(State& st) {
     for (int k = 1; k <= n; ++k) st.neg_residual[k] = -st.residual[k];
     double D = 0;
     det::cramer(st.jacobian, st.neg_residual, n, st.work, D, st.numerator);
-    if (D == 0) D = st.last_nonzero_det;
-    else st.last_nonzero_det = D;
+    if (D == 0)
+      D = st.last_nonzero_det;
+    else
+      st.last_nonzero_det = D;
 
     st.step_sum = 0;
     st.residual_sum = 0;

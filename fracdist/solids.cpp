@@ -167,8 +167,10 @@ void settle_solids(State& st) {
       Search s;
       s.j = j;
       saturation(st, s);
-      if (s.sat > 0) precipitate(st, s, log_tolerance, step_tolerance);
-      else dissolve(st, s, log_tolerance, step_tolerance);
+      if (s.sat > 0)
+        precipitate(st, s, log_tolerance, step_tolerance);
+      else
+        dissolve(st, s, log_tolerance, step_tolerance);
     }
     solve_point(st);
     double sum = 0;

@@ -61,7 +61,7 @@ std::string capacity_model(int solids) {
     add(pk1[l] + pk2[l], {{metals + l, 1}, {H, 2}});
   }
   for (int m = 1; m <= metals; ++m) add(-in(7.5, 10.0), {{m, 1}, {H, -1}});  // MOH: 32
-  for (int m = 1; m <= metals; ++m)                                           // ML: 68
+  for (int m = 1; m <= metals; ++m)                                          // ML: 68
     for (int l = 1; l <= ligands; ++l) add(in(3.0, 9.0), {{m, 1}, {metals + l, 1}});
   for (int m = 1; m <= metals; ++m) {  // ML2 with two ligands: 80
     const int l = metals + m, l2 = metals + m % ligands + 1;
@@ -69,10 +69,11 @@ std::string capacity_model(int solids) {
     add(in(10.0, 15.0), {{m, 1}, {l2, 2}});
   }
   for (int m = 1; m <= metals; ++m) add(in(12.0, 14.0), {{m, 1}, {metals + m, 1}, {H, 1}});  // 86
-  for (int m = 1; m <= metals; ++m) add(-in(16.0, 19.0), {{m, 1}, {H, -2}});               // 92
+  for (int m = 1; m <= metals; ++m) add(-in(16.0, 19.0), {{m, 1}, {H, -2}});                 // 92
   for (int m = 1; m <= 8; ++m) {  // mixed-ligand complexes: 100
     const int mm = (m - 1) % metals + 1;
-    add(in(9.0, 14.0), {{mm, 1}, {metals + (m % ligands) + 1, 1}, {metals + ((m + 2) % ligands) + 1, 1}});
+    add(in(9.0, 14.0),
+        {{mm, 1}, {metals + (m % ligands) + 1, 1}, {metals + ((m + 2) % ligands) + 1, 1}});
   }
   s += "\n";
   // Hydroxides of M1 and M2, saturated near pH 6.5 and 8.

@@ -15,8 +15,8 @@ using fdtest::entry;
 // H3L: log beta of HL, H2L, H3L are 12.35, 19.55 and 21.70; 1 mmol in 50 mL.
 std::string triprotic() {
   return "TRIPROTIC ACID\n" + component("L", 1.0) + component("H", 1.0) + "\n   50.0\n" +
-         entry(0.0, {1, 0}) + entry(12.35, {1, 1}) + entry(19.55, {1, 2}) +
-         entry(21.70, {1, 3}) + entry(0.0, {0, 1}) + entry(-13.78, {0, -1}) + "\n";
+         entry(0.0, {1, 0}) + entry(12.35, {1, 1}) + entry(19.55, {1, 2}) + entry(21.70, {1, 3}) +
+         entry(0.0, {0, 1}) + entry(-13.78, {0, -1}) + "\n";
 }
 
 TEST(Triprotic, FractionsFollowTheConstantsOverTheGrid) {
@@ -53,10 +53,10 @@ const double log_ksp = 12.0;
 const double hydroxo[5] = {0.0, -9.0, 0.0, -28.0, -38.0};  // log beta of M(OH)n, n = 0..4
 
 std::string hydroxide(double mmol) {
-  return "AMPHOTERIC HYDROXIDE\n" + component("M", mmol) + component("H", 1.0) +
-         "\n   50.0\n" + entry(0.0, {1, 0}) + entry(hydroxo[1], {1, -1}) +
-         entry(hydroxo[3], {1, -3}) + entry(hydroxo[4], {1, -4}) + entry(0.0, {0, 1}) +
-         entry(-14.0, {0, -1}) + "\n" + entry(log_ksp, {1, -2});
+  return "AMPHOTERIC HYDROXIDE\n" + component("M", mmol) + component("H", 1.0) + "\n   50.0\n" +
+         entry(0.0, {1, 0}) + entry(hydroxo[1], {1, -1}) + entry(hydroxo[3], {1, -3}) +
+         entry(hydroxo[4], {1, -4}) + entry(0.0, {0, 1}) + entry(-14.0, {0, -1}) + "\n" +
+         entry(log_ksp, {1, -2});
 }
 
 // Dissolved M of the species of the model above.
@@ -75,7 +75,8 @@ TEST(MetalHydroxide, PrecipitatesWhereOversaturatedAndRedissolves) {
   auto m = fdtest::load_model(hydroxide(0.05), 1);
   fd::State& st = *m;
   const double total = 1.0e-3;
-  const double tolerance = std::pow(10.0, static_cast<double>(1.0e-3f)) - 1;  // default log tolerance
+  const double tolerance =
+      std::pow(10.0, static_cast<double>(1.0e-3f)) - 1;  // default log tolerance
   bool formed = false, redissolved = false;
   for (int i = 0; i <= 90; ++i) {
     const double ph = 4.0 + 0.1 * i;

@@ -34,13 +34,10 @@ TEST(PlotFile, TenthsOfAPerCent) {
     double pct;
     const char* line;
   } cases[] = {
-      {99.96, "  999"},        // truncated, not rounded
-      {0.09, "    0"},
-      {-5.0, "   50"},         // a negative amount counts by its size
-      {9999.99, "99999"},
-      {10000.0, "*****"},      // does not fit: fracdraw cannot read it
-      {1e300, "*****"},
-      {std::nan(""), "*****"},
+      {99.96, "  999"},                        // truncated, not rounded
+      {0.09, "    0"},    {-5.0, "   50"},     // a negative amount counts by its size
+      {9999.99, "99999"}, {10000.0, "*****"},  // does not fit: fracdraw cannot read it
+      {1e300, "*****"},   {std::nan(""), "*****"},
   };
   for (const auto& c : cases) EXPECT_EQ(plot_line(c.pct), std::string(c.line) + "\r\n") << c.pct;
 }

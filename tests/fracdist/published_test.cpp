@@ -83,8 +83,8 @@ void expect_agreement(const Table& ours, const Table& ref, const char* name, dou
 
 TEST(CuGlycine, AgreesWithPyesHyssAndEs4) {
   const Table ours = run("CUGLY.DAT", 0, 7.5);
-  for (const char* name : {"cu_gly_species_pyes.csv", "cu_gly_species_hyss.csv",
-                           "cu_gly_species_es4.csv"})
+  for (const char* name :
+       {"cu_gly_species_pyes.csv", "cu_gly_species_hyss.csv", "cu_gly_species_es4.csv"})
     expect_agreement(ours, read_csv(name), name, -1);
 }
 

@@ -14,8 +14,8 @@ using fdtest::entry;
 // A and B each form one complex with hydroxide.
 std::string two_metals(const char* a_line) {
   return "TWO METALS\n" + std::string(a_line) + component("B", 0.05) + component("H", 1.0) +
-         "\n   50.0\n" + entry(0.0, {1, 0, 0}) + entry(0.0, {0, 1, 0}) +
-         entry(-8.0, {1, 0, -1}) + entry(-7.0, {0, 1, -1}) + entry(0.0, {0, 0, 1}) + "\n";
+         "\n   50.0\n" + entry(0.0, {1, 0, 0}) + entry(0.0, {0, 1, 0}) + entry(-8.0, {1, 0, -1}) +
+         entry(-7.0, {0, 1, -1}) + entry(0.0, {0, 0, 1}) + "\n";
 }
 
 TEST(Solver, ZeroStartValueStaysZeroWithoutSpoilingTheOthers) {
