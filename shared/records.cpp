@@ -101,7 +101,7 @@ void put_exp(char* buf, int w, int d, int scale, double v) {
       if (*q != '.') digits[n++] = *q;
     exponent = std::atoi(q + 1) + 1;
   }
-  const int shown = exponent - k;
+  const int shown = v == 0 ? 0 : exponent - k;  // zero is written with the exponent 0
   char out[160];
   int n = 0;
   if (std::signbit(v)) out[n++] = '-';

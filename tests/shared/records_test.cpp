@@ -272,6 +272,7 @@ TEST(Write, ExponentEdges) {
       {"(1P,E12.3)", 9.9996, "   1.000E+01"},      // rounding carries into the exponent
       {"(E10.4)", -0.00201, "-.2010E-02"},         // the optional zero goes first
       {"(E9.4)", -0.00201, "*********"},
+      {"(1P,E11.2)", 0.0, "   0.00E+00"},      // zero has exponent 0 whatever the scale
   };
   for (const auto& c : cases) EXPECT_EQ(written(c.layout, {c.v}, false), std::string(c.out) + "\r\n") << c.layout;
 }

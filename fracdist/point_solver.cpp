@@ -1,0 +1,124 @@
+// point_solver.cpp: solve_point, the Newton iteration for the free concentrations of the
+// components at the current pH (the hydrogen ion is fixed by the pH), with Cramer's rule.
+#include <cmath>
+
+#include "fracdist.h"
+
+namespace fd {
+
+namespace {
+
+constexpr int max_iterations = 50;  // the check comes after the count: at most 51 iterations
+const double step_limit = static_cast<double>(1.0e-4f);
+const double residual_limit = static_cast<double>(1.0e-5f);
+const double cutoff_ratio = static_cast<double>(1.0e-8f);
+
+// Species concentrations from the log free concentrations. A coefficient of 0 adds
+// nothing: skipping it keeps a free concentration of 0 (log -infinity) from turning
+// 0 * -infinity into NaN.
+void species_from_free(State& st) {
+  const int nc = st.component_count;
+  for (int j = 1; j <= st.species_count; ++j) {
+    double s = st.log_beta[j];
+    for (int k = 1; k <= nc; ++k)
+      if (st.stoich[j][k] != 0) s += st.stoich[j][k] * st.log_free[k];
+    st.species_conc[j] = s > -308 ? std::pow(10.0, s) : 0.0;
+  }
+}
+
+// Mass-balance residuals and Jacobian (derivatives by the log of the free concentration)
+// over the species not below the cut-off.
+void balances(State& st) {
+  const int n = st.component_count - 1;
+  auto& J = st.jacobian.a;
+  for (int k = 1; k <= n; ++k) {
+    st.residual[k] = -st.total_conc[k];
+    for (int l = 1; l <= n; ++l) J[k][l] = 0;
+  }
+  for (int j = 1; j <= st.species_count; ++j) {
+    const double c = st.species_conc[j];
+    if (c < st.species_cutoff) continue;
+    const std::int32_t* a = st.stoich[j];
+    for (int k = 1; k <= n; ++k) {
+      if (a[k] == 0) continue;
+      st.residual[k] += a[k] * c;
+      for (int l = 1; l <= n; ++l) {
+        const std::int32_t p = a[k] * a[l];
+        if (p != 0) J[k][l] += p * c;
+      }
+    }
+  }
+}
+
+// One damped Newton update of components 1..n. The factor starts at the full step for
+// component 1 and each later component starts from the factor that was accepted for the
+// one before, so within one iteration the factor never grows.
+void update(State& st, double D) {
+  const int n = st.component_count - 1;
+  double d = 2.0;
+  for (int k = 1; k <= n; ++k) {
+    if (d < 2.0) d = d * 2;
+    const double q = st.numerator[k] / D;
+    double delta = 0, next = 0;
+    bool moved = false;
+    for (;;) {
+      d = d / 2;
+      delta = q * st.free_conc[k] * d;
+      next = st.free_conc[k] + delta;
+      if (next > 0) {
+        moved = true;
+        break;
+      }
+      // A value that no positive factor makes positive (a free concentration of 0, or a
+      // step that is not finite) stays as it is once the factor has run out.
+      if (d == 0) break;
+    }
+    if (moved) {
+      st.step_sum += std::fabs(delta / next);
+      st.free_conc[k] = next;
+    }
+    st.residual_sum += std::fabs(st.residual[k] / st.total_conc[k]);
+  }
+}
+
+}  // namespace
+
+void solve_point(State& st) {
+  const int nc = st.component_count;
+  const int n = nc - 1;
+  if (!st.first_solve_done) {
+    // Fixed for the run: the cut-off rests on component 1 before any precipitation.
+    st.species_cutoff = st.total_conc[1] * cutoff_ratio;
+    st.percent_factor = 100 / st.input_total[st.denominator];
+    st.first_solve_done = true;
+  }
+  st.iterations = 0;
+  st.free_conc[nc] = std::pow(10.0, -st.ph);
+  for (;;) {
+    ++st.iterations;
+    for (int k = 1; k <= nc; ++k) st.log_free[k] = std::log10(st.free_conc[k]);
+    species_from_free(st);
+    balances(st);
+
+    for (int k = 1; k <= n; ++k) st.neg_residual[k] = -st.residual[k];
+    double D = 0;
+    det::cramer(st.jacobian, st.neg_residual, n, st.work, D, st.numerator);
+    if (D == 0)
+      D = st.last_nonzero_det;
+    else
+      st.last_nonzero_det = D;
+
+    st.step_sum = 0;
+    st.residual_sum = 0;
+    // A singular Jacobian before any nonzero determinant gives no step at all.
+    if (D != 0) update(st, D);
+
+    if (st.iterations == 1) continue;
+    if (st.iterations > max_iterations) break;
+    if (st.step_sum < step_limit) break;
+    if (st.residual_sum < residual_limit) break;
+  }
+  if (st.solid_count == 0 || st.output_flag == -1.0) point_output(st);
+}
+
+}  // namespace fd
