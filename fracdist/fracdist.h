@@ -28,10 +28,11 @@ void read_solid_lines(State& st);
 void solve_point(State& st);
 
 // solids.cpp: moves material between solution and solids until each present solid is
-// just saturated; ends with the solve that writes the point output.
+// just saturated; ends with the solve whose results the point output writes.
 void settle_solids(State& st);
 
-// grid.cpp: every point of the pH grid.
+// grid.cpp: every point of the pH grid. compute_point solves the current pH (with the solid
+// search when there are solids) and writes nothing; run_grid writes each point after it.
 void compute_point(State& st);
 void run_grid(State& st);
 

@@ -19,6 +19,9 @@ void run_grid(State& st) {
     const double next = st.ph + st.ph_step;
     st.last_point = next > st.ph_final || !(next > st.ph);
     compute_point(st);
+    // What is written comes from the solve that ended the point: the only one without
+    // solids, the last one of the solid search otherwise.
+    point_output(st);
     if (st.last_point) break;
     st.ph = next;
   }

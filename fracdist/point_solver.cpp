@@ -118,7 +118,6 @@ void solve_point(State& st) {
     if (st.step_sum < step_limit) break;
     if (st.residual_sum < residual_limit) break;
   }
-  if (st.solid_count == 0 || st.output_flag == -1.0) point_output(st);
 }
 
 }  // namespace fd

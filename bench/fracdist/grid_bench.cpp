@@ -1,134 +1,208 @@
-// grid_bench.cpp: time of the whole 101-point pH grid for a model at the solver's
-// capacity (12 components besides the hydrogen ion, 100 species), and for the same model
-// with two hydroxide solids. Reported per grid point.
+// grid_bench.cpp: the whole 101-point pH grid for a model at the solver's capacity (12
+// components besides the hydrogen ion, 100 species; the model of the capacity transcripts),
+// computed by the plain transcription and by the program's own solver, and the ratio of
+// their times. The program also runs with two hydroxide solids, and the point output is
+// timed on its own. Before timing, the two solvers must agree bit for bit at every point.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <random>
-#include <string>
 
+#include "../ratio.h"
 #include "fracdist.h"
+#include "plain_grid.h"
 
 namespace {
 
-constexpr int metals = 6, ligands = 6;  // components 1-6 and 7-12; 13 is the hydrogen ion
-constexpr int nc = metals + ligands + 1;
-
-std::string entry(double log_beta, const int (&c)[nc + 1]) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%8.4f", log_beta);
-  std::string s = buf;
-  for (int k = 1; k <= nc; ++k) {
-    std::snprintf(buf, sizeof buf, " 1%3d", c[k]);
-    s += buf;
-  }
-  return s + "\n";
-}
-
-// Six metals at 1.0E-3 and six ligands at 2.0E-3 mol/L with protonated ligands, hydroxo
-// complexes, 1:1 complexes of every pair, 1:2, protonated and mixed-ligand complexes, and
-// constants drawn from realistic ranges with a fixed seed.
-std::string capacity_model(int solids) {
-  std::mt19937 rng(20240611);
-  auto in = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
-  std::string s = "CAPACITY MODEL: 6 METALS, 6 LIGANDS, 100 SPECIES\n";
-  char buf[64];
-  for (int m = 1; m <= metals; ++m) {
-    std::snprintf(buf, sizeof buf, "M%-7d%8.5f\n", m, 0.05);
-    s += buf;
-  }
-  for (int l = 1; l <= ligands; ++l) {
-    std::snprintf(buf, sizeof buf, "L%-7d%8.5f\n", l, 0.10);
-    s += buf;
-  }
-  s += "H        1.00000\n\n   50.0\n";
-  int count = 0;
-  auto add = [&](double lb, std::initializer_list<std::pair<int, int>> parts) {
-    int c[nc + 1] = {};
-    for (auto [k, v] : parts) c[k] += v;
-    s += entry(lb, c);
-    ++count;
-  };
-  const int H = nc;
-  for (int k = 1; k <= nc; ++k) add(0.0, {{k, 1}});  // free components: 13
-  add(-13.78, {{H, -1}});                            // hydroxide: 14
-  double pk1[ligands + 1], pk2[ligands + 1];
-  for (int l = 1; l <= ligands; ++l) {  // HL, H2L: 26
-    pk1[l] = in(8.5, 10.5);
-    pk2[l] = in(2.0, 5.0);
-    add(pk1[l], {{metals + l, 1}, {H, 1}});
-    add(pk1[l] + pk2[l], {{metals + l, 1}, {H, 2}});
-  }
-  for (int m = 1; m <= metals; ++m) add(-in(7.5, 10.0), {{m, 1}, {H, -1}});  // MOH: 32
-  for (int m = 1; m <= metals; ++m)                                          // ML: 68
-    for (int l = 1; l <= ligands; ++l) add(in(3.0, 9.0), {{m, 1}, {metals + l, 1}});
-  for (int m = 1; m <= metals; ++m) {  // ML2 with two ligands: 80
-    const int l = metals + m, l2 = metals + m % ligands + 1;
-    add(in(10.0, 15.0), {{m, 1}, {l, 2}});
-    add(in(10.0, 15.0), {{m, 1}, {l2, 2}});
-  }
-  for (int m = 1; m <= metals; ++m) add(in(12.0, 14.0), {{m, 1}, {metals + m, 1}, {H, 1}});  // 86
-  for (int m = 1; m <= metals; ++m) add(-in(16.0, 19.0), {{m, 1}, {H, -2}});                 // 92
-  for (int m = 1; m <= 8; ++m) {  // mixed-ligand complexes: 100
-    const int mm = (m - 1) % metals + 1;
-    add(in(9.0, 14.0),
-        {{mm, 1}, {metals + (m % ligands) + 1, 1}, {metals + ((m + 2) % ligands) + 1, 1}});
-  }
-  s += "\n";
-  // Hydroxides of M1 and M2, saturated near pH 6.5 and 8.
-  if (solids >= 1) add(11.0, {{1, 1}, {H, -2}});
-  if (solids >= 2) add(13.0, {{2, 1}, {H, -2}});
-  return s;
-}
-
-// The state as the dialog leaves it, with the default grid, files and terminal silenced.
-std::unique_ptr<fd::State> loaded(int solids) {
+// Reads the model file as the program does, with the default grid, every entry listed and
+// the files silenced (their records are formatted, not written).
+std::unique_ptr<fd::State> loaded(const char* path, int solids) {
   auto st = std::make_unique<fd::State>();
-  const std::string text = capacity_model(solids);
-  std::FILE* f = std::tmpfile();
-  std::fputs(text.c_str(), f);
-  std::rewind(f);
-  st->model.f = f;
+  std::snprintf(st->model_path, sizeof st->model_path, "%s", path);
+  if (!rec::open_read(st->model, path)) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    std::exit(1);
+  }
   fd::read_title(*st);
   fd::read_components_and_species(*st);
   st->solid_count = solids;
   fd::read_solid_lines(*st);
-  std::fclose(f);
-  st->model.f = nullptr;
+  rec::close(st->model);
   for (int j = 1; j <= st->species_count + st->solid_count; ++j) st->listed[j] = true;
   st->listed_count = st->species_count + st->solid_count;
   st->denominator = 1;
   st->ph_initial = 2.0;
   st->ph_final = st->ph_initial + static_cast<double>(10.001f);
   st->ph_step = (st->ph_final - st->ph_initial) / 100;
+  st->term = rec::Out{};
   for (fd::Unit* u : {&st->report, &st->plot, &st->percent, &st->concentration}) u->opened = true;
   return st;
 }
 
-void grid(benchmark::State& state) {
-  const int solids = static_cast<int>(state.range(0));
-  const auto pristine = loaded(solids);
-  auto st = std::make_unique<fd::State>();
+const fd::State& model() {
+  static const auto st = loaded(CAPACITY_MODEL, 0);
+  return *st;
+}
+const fd::State& model_with_solids() {
+  static const auto st = loaded(CAPACITY_MODEL_SOLIDS, 2);
+  return *st;
+}
+
+void to_plain(const fd::State& st, plain::Grid& g) {
+  g = plain::Grid{};
+  g.nc = st.component_count;
+  g.ns = st.species_count;
+  for (int j = 1; j <= g.ns; ++j) {
+    g.log_beta[j] = st.log_beta[j];
+    for (int k = 1; k <= g.nc; ++k) g.stoich[j][k] = st.stoich[j][k];
+  }
+  for (int k = 1; k <= g.nc; ++k) {
+    g.total_conc[k] = st.total_conc[k];
+    g.free_conc[k] = st.free_conc[k];
+  }
+  g.ph_initial = st.ph_initial;
+  g.ph_final = st.ph_final;
+  g.ph_step = st.ph_step;
+}
+
+// The program's grid as run_grid runs it, without the point output.
+template <class Each>
+void program_grid(fd::State& st, Each each) {
+  st.ph = st.ph_initial;
+  for (;;) {
+    const double next = st.ph + st.ph_step;
+    st.last_point = next > st.ph_final || !(next > st.ph);
+    fd::compute_point(st);
+    each();
+    if (st.last_point) break;
+    st.ph = next;
+  }
+}
+
+int grid_points() {
   int points = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    *st = *pristine;
-    state.ResumeTiming();
-    fd::run_grid(*st);
-    benchmark::DoNotOptimize(st->species_conc);
+  program_grid(*std::make_unique<fd::State>(model()), [&] { ++points; });
+  return points;
+}
+
+// Both solvers over the whole grid: every concentration, free concentration, iteration
+// count and step sum must have the same bits.
+void check_agreement() {
+  auto st = std::make_unique<fd::State>(model());
+  auto g = std::make_unique<plain::Grid>();
+  to_plain(*st, *g);
+  constexpr int max_points = 1000;
+  struct Point {
+    double conc[plain::max_species + 1];
+    double free[plain::max_components + 1];
+    int iterations;
+    double step_sum;
+  };
+  auto expected = std::make_unique<Point[]>(max_points);
+  int n = 0;
+  plain::run_grid(*g, [&](double) {
+    if (n >= max_points) return;
+    Point& p = expected[n++];
+    std::memcpy(p.conc, g->species_conc, sizeof p.conc);
+    std::memcpy(p.free, g->free_conc, sizeof p.free);
+    p.iterations = g->iterations;
+    p.step_sum = g->step_sum;
+  });
+  int m = 0;
+  bool same = true;
+  program_grid(*st, [&] {
+    if (m >= n) {
+      same = false;
+      return;
+    }
+    const Point& p = expected[m++];
+    for (int j = 1; j <= st->species_count; ++j)
+      same = same && std::memcmp(&p.conc[j], &st->species_conc[j], sizeof(double)) == 0;
+    for (int k = 1; k <= st->component_count; ++k)
+      same = same && std::memcmp(&p.free[k], &st->free_conc[k], sizeof(double)) == 0;
+    same = same && p.iterations == st->iterations &&
+           std::memcmp(&p.step_sum, &st->step_sum, sizeof(double)) == 0;
+  });
+  if (!same || m != n) {
+    std::fprintf(stderr, "the program's grid differs from the plain transcription\n");
+    std::exit(1);
   }
-  // Count the points once, as the grid runs them.
-  for (double ph = pristine->ph_initial;; ph = ph + pristine->ph_step) {
-    ++points;
-    if (ph + pristine->ph_step > pristine->ph_final) break;
-  }
-  state.counters["points"] = points;
+  std::fprintf(stderr, "capacity model: %d species, %d components, %d grid points; the solvers agree\n",
+               st->species_count, st->component_count, n);
+}
+
+void per_point(benchmark::State& state) {
+  static const int points = grid_points();
   state.counters["per_point"] = benchmark::Counter(
       points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(grid)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_PlainGrid(benchmark::State& state) {
+  auto g = std::make_unique<plain::Grid>();
+  auto pristine = std::make_unique<plain::Grid>();
+  to_plain(model(), *pristine);
+  for (auto _ : state) {
+    state.PauseTiming();
+    *g = *pristine;
+    state.ResumeTiming();
+    plain::run_grid(*g, [](double) {});
+    benchmark::DoNotOptimize(g->species_conc);
+  }
+  per_point(state);
+}
+
+void program(benchmark::State& state, const fd::State& pristine) {
+  auto st = std::make_unique<fd::State>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    *st = pristine;
+    state.ResumeTiming();
+    program_grid(*st, [] {});
+    benchmark::DoNotOptimize(st->species_conc);
+  }
+  per_point(state);
+}
+
+void BM_ProgramGrid(benchmark::State& state) { program(state, model()); }
+void BM_ProgramGridSolids(benchmark::State& state) { program(state, model_with_solids()); }
+
+// What the program adds per grid point by formatting its lines and table records (the
+// files are silenced, so nothing reaches a disk).
+void BM_PointOutput(benchmark::State& state) {
+  auto st = std::make_unique<fd::State>(model());
+  st->ph = st->ph_initial;
+  fd::compute_point(*st);
+  for (auto _ : state) fd::point_output(*st);
+}
+
+// The two alternately, for the ratio.
+void BM_GridRatio(benchmark::State& state) {
+  static const int points = grid_points();
+  auto g = std::make_unique<plain::Grid>();
+  auto pristine = std::make_unique<plain::Grid>();
+  to_plain(model(), *pristine);
+  auto st = std::make_unique<fd::State>();
+  bench::alternate(
+      state, points, [&] { *g = *pristine; }, [&] { plain::run_grid(*g, [](double) {}); },
+      [&] { *st = model(); }, [&] { program_grid(*st, [] {}); });
+}
+
+BENCHMARK(BM_PlainGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ProgramGridSolids)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointOutput)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  check_agreement();
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print("BM_GridRatio", "fracdist, 101-point grid of the capacity model", "per point");
+  benchmark::Shutdown();
+  return 0;
+}

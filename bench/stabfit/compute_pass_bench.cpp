@@ -1,14 +1,20 @@
-// compute_pass_bench.cpp: the time of one compute pass over a model at the capacity of the
-// components (3 ligands, 3 metals and the proton; 40 species; 221 points): a silent pass from
-// converged solutions, as the refinements run it, and a first pass from a data file's guesses.
+// compute_pass_bench.cpp: the compute passes of a log beta refinement on a model at the
+// capacity of the components (3 ligands, 3 metals and the proton; 40 species; 221 points;
+// the data file of the capacity transcript), replayed through the plain transcription and
+// through the program's own pass, and the ratio of their times. Before timing, the two must
+// agree bit for bit on every pass. The first pass after loading (continuation from the data
+// file's guesses, table to /dev/null) is timed for the program alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "../ratio.h"
 #include "engine/compute_pass.h"
+#include "plain_pass.h"
 #include "reader.h"
 #include "state.h"
 
@@ -16,132 +22,226 @@ namespace {
 
 using stab::State;
 
-struct Species {
-  double log_beta;
-  int c[7];  // L1 L2 L3 M1 M2 M3 H
-};
-
-// clang-format off
-const Species model[] = {
-    {0.0, {1, 0, 0, 0, 0, 0, 0}},   {9.8, {1, 0, 0, 0, 0, 0, 1}},   {16.0, {1, 0, 0, 0, 0, 0, 2}},
-    {19.1, {1, 0, 0, 0, 0, 0, 3}},  {0.0, {0, 1, 0, 0, 0, 0, 0}},   {9.6, {0, 1, 0, 0, 0, 0, 1}},
-    {12.0, {0, 1, 0, 0, 0, 0, 2}},  {0.0, {0, 0, 1, 0, 0, 0, 0}},   {7.0, {0, 0, 1, 0, 0, 0, 1}},
-    {0.0, {0, 0, 0, 1, 0, 0, 0}},   {0.0, {0, 0, 0, 0, 1, 0, 0}},   {0.0, {0, 0, 0, 0, 0, 1, 0}},
-    {10.2, {1, 0, 0, 1, 0, 0, 0}},  {18.0, {2, 0, 0, 1, 0, 0, 0}},  {8.3, {0, 1, 0, 1, 0, 0, 0}},
-    {15.2, {0, 2, 0, 1, 0, 0, 0}},  {4.5, {0, 0, 1, 1, 0, 0, 0}},   {14.0, {1, 0, 0, 1, 0, 0, 1}},
-    {17.5, {1, 1, 0, 1, 0, 0, 0}},  {-8.0, {0, 0, 0, 1, 0, 0, -1}}, {8.1, {1, 0, 0, 0, 1, 0, 0}},
-    {14.6, {2, 0, 0, 0, 1, 0, 0}},  {6.0, {0, 1, 0, 0, 1, 0, 0}},   {3.1, {0, 0, 1, 0, 1, 0, 0}},
-    {5.5, {0, 0, 2, 0, 1, 0, 0}},   {12.5, {0, 1, 0, 0, 1, 0, 1}},  {10.9, {1, 0, 1, 0, 1, 0, 0}},
-    {-9.4, {0, 0, 0, 0, 1, 0, -1}}, {6.6, {1, 0, 0, 0, 0, 1, 0}},   {5.1, {0, 1, 0, 0, 0, 1, 0}},
-    {9.4, {0, 2, 0, 0, 0, 1, 0}},   {2.4, {0, 0, 1, 0, 0, 1, 0}},   {8.8, {0, 0, 1, 0, 0, 1, 1}},
-    {11.2, {1, 1, 0, 0, 0, 1, 0}},  {-9.0, {0, 0, 0, 0, 0, 1, -1}}, {1.9, {1, 0, 0, 1, 0, 0, -1}},
-    {-1.2, {0, 1, 0, 0, 1, 0, -1}}, {12.6, {1, 0, 0, 1, 1, 0, 0}},  {0.0, {0, 0, 0, 0, 0, 0, 1}},
-    {-13.78, {0, 0, 0, 0, 0, 0, -1}},
-};
-// clang-format on
-
-constexpr int components = 7;
-constexpr int points = stab::max_points;
-
-State& bench_state() {
+State& loaded_state() {  // as the data file leaves it
   static State st;
   return st;
 }
-
-// The state as a data file leaves it: guesses for the first point only (the proton's from the
-// measured pH), and a fresh working range.
-State& file_state() {
+State& session_start() {  // after the first pass, where a refinement starts
   static State st;
   return st;
+}
+State& program_state() {
+  static State st;
+  return st;
+}
+plain::Pass& plain_start() {
+  static plain::Pass p;
+  return p;
+}
+plain::Pass& plain_state() {
+  static plain::Pass p;
+  return p;
+}
+
+struct LogBeta {
+  double v[stab::max_species + 1];
+};
+std::vector<LogBeta>& passes() {
+  static std::vector<LogBeta> v;
+  return v;
+}
+
+void load() {
+  State& st = loaded_state();
+  st.terminal = rec::Out{std::fopen("/dev/null", "wb"), true};
+  rec::In in{};
+  if (!rec::open_read(in, CAPACITY_DATA)) {
+    std::fprintf(stderr, "cannot read %s\n", CAPACITY_DATA);
+    std::exit(1);
+  }
+  const stab::LoadResult r = stab::load_data(st, in, false);
+  rec::close(in);
+  if (r.failure != stab::LoadResult::Failure::none) {
+    std::fprintf(stderr, "%s, line %ld: cannot be loaded\n", CAPACITY_DATA, r.line);
+    std::exit(1);
+  }
+  stab::derive(st, true);
+  st.first_point = 1;
+  st.last_point = st.point_count;
+  st.point_step = 1;
+  st.diagnostics_off = 1;
+
+  std::memcpy(&session_start(), &st, sizeof st);
+  int mode = 1;
+  stab::compute_pass(session_start(), mode);
+}
+
+// A refinement's passes: items of one or two species, each moved by increment steps (up,
+// back past the start, on, then a parabolic jump back), two cycles.
+void make_passes() {
+  const State& st = session_start();
+  const int items[][2] = {{13, 0}, {15, 0}, {21, 0}, {23, 26}, {29, 0}, {38, 0}};
+  const double increment = 0.05;
+  const double factors[] = {1.0, -2.0, -1.0, 0.6};
+  LogBeta lb{};
+  std::memcpy(lb.v, st.log_beta, sizeof lb.v);
+  for (int cycle = 1; cycle <= 2; ++cycle)
+    for (const auto& item : items)
+      for (double f : factors) {
+        for (int q : item)
+          if (q != 0) lb.v[q] += increment * f;
+        passes().push_back(lb);
+      }
+}
+
+void to_plain(const State& st, plain::Pass& p) {
+  p = plain::Pass{};
+  p.n = st.component_count;
+  p.ns = st.species_count;
+  p.first_point = st.first_point;
+  p.last_point = st.last_point;
+  p.point_step = st.point_step;
+  p.point_count = st.point_count;
+  std::memcpy(p.log_beta, st.log_beta, sizeof p.log_beta);
+  std::memcpy(p.stoich, st.stoich, sizeof p.stoich);
+  std::memcpy(p.total_conc, st.total_conc, sizeof p.total_conc);
+  std::memcpy(p.free_conc, st.free_conc, sizeof p.free_conc);
+  std::memcpy(p.ph, st.ph, sizeof p.ph);
+  std::memcpy(p.point_weight, st.point_weight, sizeof p.point_weight);
+  std::memcpy(p.ph_calc, st.ph_calc, sizeof p.ph_calc);
+  p.ph_correction = st.ph_correction;
+  p.speed_multiplier = st.speed_multiplier;
+  p.last_nonzero_det = st.last_nonzero_det;
+}
+
+// Back to where the refinement starts: what the passes change.
+void reset_program() {
+  State& st = program_state();
+  const State& s0 = session_start();
+  std::memcpy(st.free_conc, s0.free_conc, sizeof st.free_conc);
+  std::memcpy(st.ph_calc, s0.ph_calc, sizeof st.ph_calc);
+  st.last_nonzero_det = s0.last_nonzero_det;
+}
+void reset_plain() {
+  plain::Pass& p = plain_state();
+  const plain::Pass& p0 = plain_start();
+  std::memcpy(p.free_conc, p0.free_conc, sizeof p.free_conc);
+  std::memcpy(p.ph_calc, p0.ph_calc, sizeof p.ph_calc);
+  p.last_nonzero_det = p0.last_nonzero_det;
+}
+
+void replay_program() {
+  State& st = program_state();
+  for (const LogBeta& lb : passes()) {
+    std::memcpy(st.log_beta, lb.v, sizeof st.log_beta);
+    int mode = 0;
+    stab::compute_pass(st, mode);
+  }
+}
+void replay_plain() {
+  plain::Pass& p = plain_state();
+  for (const LogBeta& lb : passes()) {
+    std::memcpy(p.log_beta, lb.v, sizeof p.log_beta);
+    plain::compute_pass(p);
+  }
+}
+
+bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// Every pass's fit, and the solutions and determinant the replay leaves, to the bit.
+void check_agreement() {
+  State& st = program_state();
+  plain::Pass& p = plain_state();
+  reset_program();
+  reset_plain();
+  bool same = true;
+  for (const LogBeta& lb : passes()) {
+    std::memcpy(st.log_beta, lb.v, sizeof st.log_beta);
+    std::memcpy(p.log_beta, lb.v, sizeof p.log_beta);
+    int mode = 0;
+    stab::compute_pass(st, mode);
+    plain::compute_pass(p);
+    same = same && mode == 0 && same_bits(&st.sigma_ph_fit, &p.sigma_ph_fit, sizeof p.sigma_ph_fit);
+  }
+  same = same && same_bits(st.free_conc, p.free_conc, sizeof p.free_conc) &&
+         same_bits(st.ph_calc, p.ph_calc, sizeof p.ph_calc) &&
+         same_bits(&st.last_nonzero_det, &p.last_nonzero_det, sizeof p.last_nonzero_det);
+  if (!same) {
+    std::fprintf(stderr, "the program's passes differ from the plain transcription\n");
+    std::exit(1);
+  }
+  std::fprintf(stderr,
+               "capacity model: %d species, %d points, %zu passes; SIGMA PH FIT %.6f at the "
+               "start, %.6f at the end; the passes agree\n",
+               st.species_count, st.point_count, passes().size(), session_start().sigma_ph_fit,
+               st.sigma_ph_fit);
 }
 
 void set_up() {
-  State& st = bench_state();
-  st.terminal = rec::Out{std::fopen("/dev/null", "wb"), true};
-  st.component_count = components;
-  st.species_count = static_cast<int>(sizeof model / sizeof model[0]);
-  const double mmol[8] = {0, 0.20, 0.15, 0.10, 0.06, 0.05, 0.04, 0.30};
-  for (int k = 1; k <= components; ++k) st.total_mmol[k] = mmol[k];
-  st.initial_volume = 50;
-  st.base_normality = 0.1;
-  st.excess_acid_mmol = 0.60;
-  st.diagnostics_off = 1;
-  for (int i = 1; i <= st.species_count; ++i) {
-    st.log_beta[i] = model[i - 1].log_beta;
-    for (int k = 1; k <= components; ++k) st.stoich[i][k] = model[i - 1].c[k - 1];
-  }
-  st.point_count = points;
-  for (int j = 1; j <= points; ++j) {
-    st.volume[j] = 0.05 * (j - 1);
-    st.ph[j] = 2.0 + 9.0 * (j - 1) / (points - 1);  // a first guess of the curve
-  }
-  const double guess[8] = {0, -14.0, -12.0, -7.0, -3.5, -3.5, -3.4, 0};
-  for (int k = 1; k < components; ++k) st.free_conc[1][k] = guess[k];
-  st.first_point = 1;
-  st.last_point = points;
-  st.point_step = 1;
-  stab::derive(st, true);
-
-  // The curve of this model, with small reading errors, becomes the measured pH.
-  int mode = 1;
-  stab::compute_pass(st, mode);
-  for (int j = 1; j <= points; ++j) {
-    if (st.ph_calc[j] == 0.0) {
-      std::fprintf(stderr, "capacity model: point %d does not converge\n", j);
-      std::exit(1);
-    }
-    st.ph[j] = std::round((st.ph_calc[j] + 0.002 * std::sin(j)) * 1e4) / 1e4;
-  }
-  for (int j = 2; j <= points; ++j)
-    for (int k = 1; k <= components; ++k) st.free_conc[j][k] = 0;
-  for (int k = 1; k < components; ++k) st.free_conc[1][k] = std::pow(10.0, guess[k]);
-  st.free_conc[1][components] = 0;
-  stab::derive(st, false);
-  std::memcpy(&file_state(), &st, sizeof st);
-
-  mode = 1;
-  stab::compute_pass(st, mode);
-  std::fprintf(stderr, "capacity model: %d species, %d points, SIGMA PH FIT %.6f\n",
-               st.species_count, points, st.sigma_ph_fit);
+  load();
+  make_passes();
+  std::memcpy(&program_state(), &session_start(), sizeof(State));
+  to_plain(session_start(), plain_start());
+  plain_state() = plain_start();
+  check_agreement();
 }
 
-void per_point(benchmark::State& state) {
-  state.counters["per_point"] = benchmark::Counter(
-      points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void per_pass(benchmark::State& state) {
+  state.counters["per_pass"] =
+      benchmark::Counter(static_cast<double>(passes().size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Silent pass from converged solutions, as every pass of a refinement.
-void BM_PassMode0Converged(benchmark::State& state) {
-  State& st = bench_state();
+void BM_PlainRefine(benchmark::State& state) {
   for (auto _ : state) {
-    int mode = 0;
-    stab::compute_pass(st, mode);
-    benchmark::DoNotOptimize(st.sigma_ph_fit);
+    reset_plain();
+    replay_plain();
+    benchmark::DoNotOptimize(plain_state().sigma_ph_fit);
   }
-  per_point(state);
+  per_pass(state);
 }
-BENCHMARK(BM_PassMode0Converged)->Unit(benchmark::kMicrosecond);
 
-// First pass after reading the data file: continuation along the curve from the first point's
-// guesses; the table goes to /dev/null.
-void BM_PassMode1FromFileGuesses(benchmark::State& state) {
-  State& st = bench_state();
+void BM_ProgramRefine(benchmark::State& state) {
   for (auto _ : state) {
-    std::memcpy(st.free_conc, file_state().free_conc, sizeof st.free_conc);
+    reset_program();
+    replay_program();
+    benchmark::DoNotOptimize(program_state().sigma_ph_fit);
+  }
+  per_pass(state);
+}
+
+// The two alternately, for the ratio.
+void BM_RefineRatio(benchmark::State& state) {
+  bench::alternate(state, static_cast<double>(passes().size()), reset_plain, replay_plain,
+                   reset_program, replay_program);
+}
+
+// The first pass after the data file is read: continuation along the curve from the first
+// point's guesses, the table written to /dev/null.
+void BM_ProgramFirstPass(benchmark::State& state) {
+  State& st = program_state();
+  for (auto _ : state) {
+    std::memcpy(st.free_conc, loaded_state().free_conc, sizeof st.free_conc);
+    std::memcpy(st.log_beta, loaded_state().log_beta, sizeof st.log_beta);
     int mode = 1;
     stab::compute_pass(st, mode);
     benchmark::DoNotOptimize(st.sigma_ph_fit);
   }
-  per_point(state);
 }
-BENCHMARK(BM_PassMode1FromFileGuesses)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_PlainRefine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramRefine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefineRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ProgramFirstPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   set_up();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print("BM_RefineRatio", "stabfit, refinement passes on the capacity model", "per pass");
   benchmark::Shutdown();
   return 0;
 }
