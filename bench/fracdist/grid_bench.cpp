@@ -69,7 +69,7 @@ void to_plain(const fd::State& st, plain::Grid& g) {
 
 // The program's grid as run_grid runs it, without the point output.
 template <class Each>
-void program_grid(fd::State& st, Each each) {
+[[gnu::noinline]] void program_grid(fd::State& st, Each each) {
   st.ph = st.ph_initial;
   for (;;) {
     const double next = st.ph + st.ph_step;
@@ -198,6 +198,16 @@ BENCHMARK(BM_PointOutput)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --once: one grid by each, for counting instructions (valgrind --tool=callgrind
+  // --toggle-collect='*program_grid*'), without the check.
+  if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
+    auto g = std::make_unique<plain::Grid>();
+    to_plain(model(), *g);
+    plain::run_grid(*g, [](double) {});
+    auto st = std::make_unique<fd::State>(model());
+    program_grid(*st, [] {});
+    return 0;
+  }
   check_agreement();
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;

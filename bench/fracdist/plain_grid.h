@@ -36,7 +36,7 @@ void solve_point(Grid& g, double ph);
 
 // Every point of the grid in turn; `each` is called after every point with its pH.
 template <class Each>
-void run_grid(Grid& g, Each each) {
+[[gnu::noinline]] void run_grid(Grid& g, Each each) {
   double ph = g.ph_initial;
   for (;;) {
     const double next = ph + g.ph_step;

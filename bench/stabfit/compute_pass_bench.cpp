@@ -130,7 +130,7 @@ void reset_plain() {
   p.last_nonzero_det = p0.last_nonzero_det;
 }
 
-void replay_program() {
+[[gnu::noinline]] void replay_program() {
   State& st = program_state();
   for (const LogBeta& lb : passes()) {
     std::memcpy(st.log_beta, lb.v, sizeof st.log_beta);
@@ -138,7 +138,7 @@ void replay_program() {
     stab::compute_pass(st, mode);
   }
 }
-void replay_plain() {
+[[gnu::noinline]] void replay_plain() {
   plain::Pass& p = plain_state();
   for (const LogBeta& lb : passes()) {
     std::memcpy(p.log_beta, lb.v, sizeof p.log_beta);
@@ -183,7 +183,6 @@ void set_up() {
   std::memcpy(&program_state(), &session_start(), sizeof(State));
   to_plain(session_start(), plain_start());
   plain_state() = plain_start();
-  check_agreement();
 }
 
 void per_pass(benchmark::State& state) {
@@ -238,6 +237,16 @@ BENCHMARK(BM_ProgramFirstPass)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   set_up();
+  // --once: one replay by each, for counting instructions (valgrind --tool=callgrind
+  // --toggle-collect='*replay_program*'), without the check.
+  if (argc > 1 && std::strcmp(argv[1], "--once") == 0) {
+    reset_plain();
+    replay_plain();
+    reset_program();
+    replay_program();
+    return 0;
+  }
+  check_agreement();
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
