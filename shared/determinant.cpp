@@ -1,12 +1,20 @@
-// determinant.cpp: Gaussian elimination without scaling or pivot search.
+// determinant.cpp: Gaussian elimination without scaling or pivot search, and Cramer's rule
+// on top of it.
 #include "determinant.h"
 
 namespace det {
 
-double determinant(Matrix& m, int n) {
+namespace {
+
+// Elimination steps from..n of the leading block, continuing the running product D of the
+// pivots taken before step `from` (1.0 for a whole determinant). Touches only rows and
+// columns from..n. N > 0 fixes the order at compile time (n is then N), so that the short
+// loops of a small matrix are laid out in full; N = 0 takes n as it comes.
+template <int N>
+[[gnu::always_inline]] inline double eliminate(Matrix& m, int from, int order, double D) {
   auto& A = m.a;
-  double D = 1.0;
-  for (int K = 1; K <= n; ++K) {
+  const int n = N > 0 ? N : order;
+  for (int K = from; K <= n; ++K) {
     double p = A[K][K];
     if (p == 0.0) {
       // Only an exactly zero pivot exchanges columns: the first nonzero one along row K.
@@ -30,17 +38,82 @@ double determinant(Matrix& m, int n) {
   return D;
 }
 
+// After an exactly zero pivot at step K of A's elimination: the numerators K+1..n each from
+// a fresh copy of the replaced matrix, and A's determinant by going on from step K.
+[[gnu::noinline]] double finish_whole(const Matrix& A, const double* b, int n, int K,
+                                      Matrix& work, double D, double* dk) {
+  Matrix m;
+  for (int k = K + 1; k <= n; ++k) {
+    for (int r = 1; r <= n; ++r) {
+      for (int c = 1; c <= n; ++c) m.a[r][c] = A.a[r][c];
+      m.a[r][k] = b[r];
+    }
+    dk[k] = eliminate<0>(m, 1, n, 1.0);
+  }
+  return eliminate<0>(work, K, n, D);
+}
+
+// The matrix with column k replaced by b goes through the same first k-1 elimination steps
+// as A itself: the same pivots, multipliers and operations on the same values, with b's
+// entries treated as one more column. So A is eliminated once with b carried along in the
+// unused column 0, and each numerator k continues from the state before step k, on a copy of
+// the rows and columns still to come. Every number is the one the determinant of the
+// replaced matrix computes. A zero pivot may exchange a column with b's, which A's own
+// elimination cannot follow: from that step on, the remaining numerators are computed whole,
+// each from a fresh copy. The order is a template argument so that the small loops are laid
+// out in full.
+template <int N>
+void cramer_order(const Matrix& A, const double* b, Matrix& work, double& d, double* dk) {
+  auto& M = work.a;
+  for (int r = 1; r <= N; ++r) {
+    M[r][0] = b[r];
+    for (int c = 1; c <= N; ++c) M[r][c] = A.a[r][c];
+  }
+  Matrix sub;
+  double D = 1.0;
+#pragma GCC unroll 13
+  for (int K = 1; K <= N; ++K) {
+    for (int r = K; r <= N; ++r) {
+      sub.a[r][K] = M[r][0];
+      for (int c = K + 1; c <= N; ++c) sub.a[r][c] = M[r][c];
+    }
+    dk[K] = eliminate<N>(sub, K, N, D);
+
+    const double p = M[K][K];
+    if (p == 0.0) {
+      d = finish_whole(A, b, N, K, work, D, dk);
+      return;
+    }
+    D = p * D;
+    for (int r = K + 1; r <= N; ++r) {
+      const double f = M[r][K] / p;
+      for (int c = K + 1; c <= N; ++c) M[r][c] = M[r][c] - M[K][c] * f;
+      M[r][0] = M[r][0] - M[K][0] * f;
+    }
+  }
+  d = D;
+}
+
+}  // namespace
+
+double determinant(Matrix& m, int n) { return eliminate<0>(m, 1, n, 1.0); }
+
 void cramer(const Matrix& A, const double* b, int n, Matrix& work, double& d, double* dk) {
-  auto fill = [&] {
-    for (int r = 1; r <= n; ++r)
-      for (int c = 1; c <= n; ++c) work.a[r][c] = A.a[r][c];
-  };
-  fill();
-  d = determinant(work, n);
-  for (int k = 1; k <= n; ++k) {
-    fill();
-    for (int r = 1; r <= n; ++r) work.a[r][k] = b[r];
-    dk[k] = determinant(work, n);
+  switch (n) {
+    case 1: return cramer_order<1>(A, b, work, d, dk);
+    case 2: return cramer_order<2>(A, b, work, d, dk);
+    case 3: return cramer_order<3>(A, b, work, d, dk);
+    case 4: return cramer_order<4>(A, b, work, d, dk);
+    case 5: return cramer_order<5>(A, b, work, d, dk);
+    case 6: return cramer_order<6>(A, b, work, d, dk);
+    case 7: return cramer_order<7>(A, b, work, d, dk);
+    case 8: return cramer_order<8>(A, b, work, d, dk);
+    case 9: return cramer_order<9>(A, b, work, d, dk);
+    case 10: return cramer_order<10>(A, b, work, d, dk);
+    case 11: return cramer_order<11>(A, b, work, d, dk);
+    case 12: return cramer_order<12>(A, b, work, d, dk);
+    case 13: return cramer_order<13>(A, b, work, d, dk);
+    default: d = 1.0; return;  // order 0: the empty determinant, no numerators
   }
 }
 

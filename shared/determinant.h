@@ -16,8 +16,9 @@ struct Matrix {
 double determinant(Matrix& m, int n);
 
 // Cramer's rule for A u = b of order n: d = det A and dk[k] = det of A with column k
-// replaced by b (k = 1..n). `work` is overwritten; A is left as it was. What to do
-// when d is 0 is the caller's rule.
+// replaced by b (k = 1..n), each to the bit as `determinant` computes it on that matrix.
+// `work` is overwritten (column 0 included); A is left as it was. What to do when d is 0
+// is the caller's rule.
 void cramer(const Matrix& A, const double* b, int n, Matrix& work, double& d, double* dk);
 
 }  // namespace det

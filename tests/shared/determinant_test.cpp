@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
+#include <random>
 
 namespace {
 
@@ -58,6 +60,57 @@ TEST(Cramer, SolvesASmallSystem) {
   EXPECT_DOUBLE_EQ(dk[1] / d, 0.8);
   EXPECT_DOUBLE_EQ(dk[2] / d, 1.4);
   EXPECT_EQ(A.a[1][1], 2.0);  // A is left as it was
+}
+
+// Cramer's numerators must be exactly the determinants of the replaced matrices, whatever
+// shortcut computes them: the programs' printed digits rest on every bit. Small integer
+// entries with many zeros make exactly zero pivots at every step (in A and in the replaced
+// matrices); real entries make the common case.
+TEST(Cramer, EveryNumeratorIsTheDeterminantOfItsReplacedMatrix) {
+  std::mt19937 rng(20240611);
+  int zero_pivots = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int n = 1 + trial % det::max_order;
+    const bool sparse = trial % 3 != 0;
+    std::uniform_int_distribution<int> small(-2, 2);
+    std::uniform_real_distribution<double> real(-1.0, 1.0);
+    auto value = [&] {
+      if (!sparse) return real(rng);
+      return rng() % 2 ? 0.0 : static_cast<double>(small(rng));
+    };
+    det::Matrix A{}, work{};
+    double b[det::max_order + 1] = {};
+    for (int r = 1; r <= n; ++r) {
+      b[r] = value();
+      for (int c = 1; c <= n; ++c) A.a[r][c] = value();
+    }
+    const det::Matrix before = A;
+    double d = 0, dk[det::max_order + 1] = {};
+    det::cramer(A, b, n, work, d, dk);
+
+    det::Matrix m = A;
+    const double want_d = det::determinant(m, n);
+    EXPECT_EQ(std::memcmp(&d, &want_d, sizeof d), 0) << "trial " << trial;
+    for (int k = 1; k <= n; ++k) {
+      m = A;
+      for (int r = 1; r <= n; ++r) m.a[r][k] = b[r];
+      const double want = det::determinant(m, n);
+      EXPECT_EQ(std::memcmp(&dk[k], &want, sizeof want), 0) << "trial " << trial << " k " << k;
+    }
+    EXPECT_EQ(std::memcmp(&A, &before, sizeof A), 0);
+    m = A;
+    for (int K = 1; K <= n; ++K) {  // does A meet a zero pivot in its own elimination?
+      if (m.a[K][K] == 0.0) {
+        ++zero_pivots;
+        break;
+      }
+      for (int r = K + 1; r <= n; ++r) {
+        const double f = m.a[r][K] / m.a[K][K];
+        for (int c = K + 1; c <= n; ++c) m.a[r][c] = m.a[r][c] - m.a[K][c] * f;
+      }
+    }
+  }
+  EXPECT_GT(zero_pivots, 1000);  // the fall-back path was taken often
 }
 
 }  // namespace
