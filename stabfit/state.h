@@ -26,6 +26,15 @@ constexpr int max_items = 20;          // refinement items per cycle
 constexpr int max_sigma_history = 18;  // fits remembered by one item search
 constexpr std::int16_t initial_bell = early_build ? 7 : 0;
 
+// The nonzero coefficients of one species in component order: what the point solver walks
+// instead of the whole row of `stoich`.
+struct SpeciesTerms {
+  int count = 0;
+  int component[max_components] = {};
+  std::int32_t coefficient[max_components] = {};
+  double coefficient_d[max_components] = {};  // the same, converted once
+};
+
 // Every table counts from 1 as the chemistry does; index 0 is never used.
 struct State {
   // ---- units: where records go and come from ----
@@ -105,6 +114,7 @@ struct State {
   det::Matrix jacobian{};
   double cramer_num[max_components + 1] = {};
   double neg_residual[max_components + 1] = {};
+  SpeciesTerms species_terms[max_species + 1] = {};  // from stoich, at the start of every pass
 
   // ---- report writer (the selection list outlives a call; the rest is set on entry) ----
   int species_selection[max_selection + 1] = {};

@@ -72,6 +72,7 @@ void compute_pass(State& st, int& mode) {
   st.species_cutoff = st.total_conc[st.point_count][1] * st.speed_multiplier * cutoff_scale;
   st.log_species_cutoff = std::log10(st.species_cutoff);
   const int n = st.component_count;
+  prepare_species_terms(st);
 
   for (int j = first; j <= last; j += step) {
     W = W + st.point_weight[j];
@@ -90,7 +91,7 @@ void compute_pass(State& st, int& mode) {
       }
       st.point_conc[k] = x;
     }
-    const PointOutcome r = solve_point(st, j);
+    const PointOutcome r = solve_prepared_point(st, j);
     const double d = st.ph_calc[j] != 0.0 ? st.ph[j] - st.ph_calc[j] : 0.0;
     if (mode == 1 || mode == -1)
       rec::write_list(st.terminal, table_row,

@@ -43,17 +43,86 @@ PointOutcome not_converged(State& st, int j, int count) {
   return PointOutcome{count, false};
 }
 
+// c_i = 10^s_i with s_i = log beta_i + sum over k of stoich_ik * log x_k, 0 at or below the
+// cut-off. A zero coefficient adds 0 * log x_k, which leaves s_i as it is (at most the sign of
+// a zero s_i changes, and 10^-0 = 10^0) while log x_k is finite, so only the nonzero terms are
+// summed then; a log that is not finite takes the whole row, as 0 * infinity is NaN.
+void species_concentrations(State& st) {
+  const int n = st.component_count;
+  const double log_cutoff = st.log_species_cutoff;
+  const double* lx = st.log_free;
+  bool finite = true;
+  for (int k = 1; k <= n; ++k) finite = finite && std::isfinite(lx[k]);
+  for (int i = 1; i <= st.species_count; ++i) {
+    double s = st.log_beta[i];
+    if (finite) {
+      const SpeciesTerms& t = st.species_terms[i];
+      for (int m = 0; m < t.count; ++m) s = s + t.coefficient_d[m] * lx[t.component[m]];
+    } else {
+      const std::int32_t* a = st.stoich[i];
+      for (int k = 1; k <= n; ++k) s = s + static_cast<double>(a[k]) * lx[k];
+    }
+    st.species_conc[i] = s > log_cutoff ? std::pow(10.0, s) : 0.0;
+  }
+}
+
+// Residuals F_k = sum of stoich_ik * c_i - total_k and the Jacobian J_kl = sum of
+// stoich_ik * stoich_il * c_i over the species not below the cut-off, in species order. J_lk
+// sums the same products in the same order as J_kl, so only l >= k is formed and mirrored.
+void balances(State& st, const double* total) {
+  const int n = st.component_count;
+  const double cutoff = st.species_cutoff;
+  double* F = st.residual;
+  auto& J = st.jacobian.a;
+  for (int k = 1; k <= n; ++k) {
+    F[k] = -total[k];
+    for (int l = k; l <= n; ++l) J[k][l] = 0.0;
+  }
+  for (int i = 1; i <= st.species_count; ++i) {
+    const double c = st.species_conc[i];
+    if (c < cutoff) continue;
+    const SpeciesTerms& t = st.species_terms[i];
+    for (int m = 0; m < t.count; ++m) {
+      const int k = t.component[m];
+      const std::int32_t a = t.coefficient[m];
+      F[k] = F[k] + t.coefficient_d[m] * c;
+      for (int q = m; q < t.count; ++q) {
+        const std::int32_t p = a * t.coefficient[q];
+        J[k][t.component[q]] = J[k][t.component[q]] + static_cast<double>(p) * c;
+      }
+    }
+  }
+  for (int k = 1; k <= n; ++k)
+    for (int l = k + 1; l <= n; ++l) J[l][k] = J[k][l];
+}
+
 }  // namespace
 
+void prepare_species_terms(State& st) {
+  for (int i = 1; i <= st.species_count; ++i) {
+    SpeciesTerms& t = st.species_terms[i];
+    t.count = 0;
+    for (int k = 1; k <= st.component_count; ++k) {
+      const std::int32_t a = st.stoich[i][k];
+      if (a == 0) continue;
+      t.component[t.count] = k;
+      t.coefficient[t.count] = a;
+      t.coefficient_d[t.count] = static_cast<double>(a);
+      ++t.count;
+    }
+  }
+}
+
 PointOutcome solve_point(State& st, int j) {
+  prepare_species_terms(st);
+  return solve_prepared_point(st, j);
+}
+
+PointOutcome solve_prepared_point(State& st, int j) {
   const int n = st.component_count;
-  const int ns = st.species_count;
-  const double cutoff = st.species_cutoff;
-  const double log_cutoff = st.log_species_cutoff;
   double* x = st.point_conc;
   double* lx = st.log_free;
   double* F = st.residual;
-  auto& J = st.jacobian.a;
   const double* total = st.total_conc[j];
   int count = 0;
 
@@ -61,31 +130,8 @@ PointOutcome solve_point(State& st, int j) {
     ++count;
     for (int k = 1; k <= n; ++k)
       if (x[k] > 0) lx[k] = std::log10(x[k]);
-
-    for (int i = 1; i <= ns; ++i) {
-      const std::int32_t* a = st.stoich[i];
-      double s = st.log_beta[i];
-      for (int k = 1; k <= n; ++k) s = s + static_cast<double>(a[k]) * lx[k];
-      st.species_conc[i] = s > log_cutoff ? std::pow(10.0, s) : 0.0;
-    }
-
-    for (int k = 1; k <= n; ++k) {
-      F[k] = -total[k];
-      for (int l = 1; l <= n; ++l) J[k][l] = 0.0;
-    }
-    for (int i = 1; i <= ns; ++i) {
-      const double c = st.species_conc[i];
-      if (c < cutoff) continue;
-      const std::int32_t* a = st.stoich[i];
-      for (int k = 1; k <= n; ++k) {
-        if (a[k] == 0) continue;
-        F[k] = F[k] + static_cast<double>(a[k]) * c;
-        for (int l = 1; l <= n; ++l) {
-          const std::int32_t p = a[k] * a[l];
-          if (p != 0) J[k][l] = J[k][l] + static_cast<double>(p) * c;
-        }
-      }
-    }
+    species_concentrations(st);
+    balances(st, total);
 
     // Cramer's rule for J u = -F; a singular Jacobian borrows the last nonzero determinant.
     for (int k = 1; k <= n; ++k) st.neg_residual[k] = -F[k];

@@ -18,4 +18,9 @@ struct PointOutcome {
 // Prints a record pair per iteration when diagnostics are on; otherwise nothing.
 PointOutcome solve_point(State& st, int j);
 
+// The same, for a caller that has prepared species_terms from the present stoich (the compute
+// pass, once for all its points).
+void prepare_species_terms(State& st);
+PointOutcome solve_prepared_point(State& st, int j);
+
 }  // namespace stab
