@@ -6,35 +6,57 @@ namespace det {
 
 namespace {
 
-// Elimination steps from..n of the leading block, continuing the running product D of the
-// pivots taken before step `from` (1.0 for a whole determinant). Touches only rows and
-// columns from..n. N > 0 fixes the order at compile time (n is then N), so that the short
-// loops of a small matrix are laid out in full; N = 0 takes n as it comes.
-template <int N>
-[[gnu::always_inline]] inline double eliminate(Matrix& m, int from, int order, double D) {
+// Only an exactly zero pivot exchanges columns: column K with the first column along row K
+// that is not zero, in rows K..n. False when there is none. (Rare: kept out of line.)
+[[gnu::noinline]] bool exchange(Matrix& m, int K, int n) {
   auto& A = m.a;
-  const int n = N > 0 ? N : order;
-  for (int K = from; K <= n; ++K) {
-    double p = A[K][K];
-    if (p == 0.0) {
-      // Only an exactly zero pivot exchanges columns: the first nonzero one along row K.
-      int I = K + 1;
-      while (I <= n && A[K][I] == 0.0) ++I;
-      if (I > n) return 0.0;
-      for (int r = K; r <= n; ++r) {
-        double t = A[r][K];
-        A[r][K] = A[r][I];
-        A[r][I] = t;
-      }
-      p = A[K][K];
-      D = -D;
-    }
-    D = p * D;
-    for (int r = K + 1; r <= n; ++r) {
-      double f = A[r][K] / p;
-      for (int c = K + 1; c <= n; ++c) A[r][c] = A[r][c] - A[K][c] * f;
-    }
+  int I = K + 1;
+  while (I <= n && A[K][I] == 0.0) ++I;
+  if (I > n) return false;
+  for (int r = K; r <= n; ++r) {
+    double t = A[r][K];
+    A[r][K] = A[r][I];
+    A[r][I] = t;
   }
+  return true;
+}
+
+// Step K of the elimination of order n: the pivot (with a column exchange only when it is
+// exactly zero), its factor in the running product D, and the rows below it. Touches only
+// rows and columns K..n. False when row K holds nothing but zeros from column K on: the
+// determinant is then 0.
+[[gnu::always_inline]] inline bool step(Matrix& m, int K, int n, double& D) {
+  auto& A = m.a;
+  double p = A[K][K];
+  if (p == 0.0) {
+    if (!exchange(m, K, n)) return false;
+    p = A[K][K];
+    D = -D;
+  }
+  D = p * D;
+#pragma GCC unroll 1
+  for (int r = K + 1; r <= n; ++r) {
+    double f = A[r][K] / p;
+    for (int c = K + 1; c <= n; ++c) A[r][c] = A[r][c] - A[K][c] * f;
+  }
+  return true;
+}
+
+// Steps from..n, continuing the running product D of the pivots taken before step `from`
+// (1.0 for a whole determinant).
+double eliminate(Matrix& m, int from, int n, double D) {
+  for (int K = from; K <= n; ++K)
+    if (!step(m, K, n, D)) return 0.0;
+  return D;
+}
+
+// The same with the order fixed at compile time, so that every step's loops have known
+// bounds.
+template <int N>
+[[gnu::always_inline]] inline double eliminate_order(Matrix& m, int from, double D) {
+#pragma GCC unroll 16
+  for (int K = from; K <= N; ++K)
+    if (!step(m, K, N, D)) return 0.0;
   return D;
 }
 
@@ -48,9 +70,9 @@ template <int N>
       for (int c = 1; c <= n; ++c) m.a[r][c] = A.a[r][c];
       m.a[r][k] = b[r];
     }
-    dk[k] = eliminate<0>(m, 1, n, 1.0);
+    dk[k] = eliminate(m, 1, n, 1.0);
   }
-  return eliminate<0>(work, K, n, D);
+  return eliminate(work, K, n, D);
 }
 
 // The matrix with column k replaced by b goes through the same first k-1 elimination steps
@@ -77,7 +99,7 @@ void cramer_order(const Matrix& A, const double* b, Matrix& work, double& d, dou
       sub.a[r][K] = M[r][0];
       for (int c = K + 1; c <= N; ++c) sub.a[r][c] = M[r][c];
     }
-    dk[K] = eliminate<N>(sub, K, N, D);
+    dk[K] = eliminate_order<N>(sub, K, D);
 
     const double p = M[K][K];
     if (p == 0.0) {
@@ -96,7 +118,7 @@ void cramer_order(const Matrix& A, const double* b, Matrix& work, double& d, dou
 
 }  // namespace
 
-double determinant(Matrix& m, int n) { return eliminate<0>(m, 1, n, 1.0); }
+double determinant(Matrix& m, int n) { return eliminate(m, 1, n, 1.0); }
 
 void cramer(const Matrix& A, const double* b, int n, Matrix& work, double& d, double* dk) {
   switch (n) {
