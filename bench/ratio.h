@@ -1,8 +1,8 @@
 // ratio.h: timing two versions of the same work against each other on a busy machine. The
-// two run alternately, each timed on the thread's CPU clock, and the fastest run of each
-// stands for it: other work on the machine only ever slows a run down, and alternating
-// exposes both to the same conditions. The reporter keeps the counters of the ratio
-// benchmarks so that main can print the ratio after the table.
+// two run step by step alternately, each step timed on the thread's CPU clock, and the
+// fastest time of each step stands for it: other work on the machine only ever slows a step
+// down. The reporter keeps the counters of the ratio benchmarks so that main can print the
+// ratio after the table.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,28 +22,43 @@ inline double thread_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Runs reset_a, a, reset_b, b once per benchmark iteration (only a and b timed) and sets the
-// counters plain_us and program_us (the fastest run of each, in microseconds per `units`)
-// and ratio (program / plain).
-template <class ResetA, class A, class ResetB, class B>
-void alternate(benchmark::State& state, double units, ResetA reset_a, A a, ResetB reset_b, B b) {
-  double best_a = 1e300, best_b = 1e300;
-  for (auto _ : state) {
-    reset_a();
-    double t0 = thread_seconds();
-    a();
-    double t1 = thread_seconds();
-    best_a = std::min(best_a, t1 - t0);
-    reset_b();
-    t0 = thread_seconds();
-    b();
-    t1 = thread_seconds();
-    best_b = std::min(best_b, t1 - t0);
+// The fastest time of each step of two step-by-step computations that run side by side: a
+// step of one, then the same step of the other, so that both meet the same conditions, and
+// over repeated runs each step keeps its best time. The sums of the best times stand for
+// the two computations.
+class BestSteps {
+ public:
+  template <class F>
+  void a(std::size_t step, F f) {
+    time(best_a_, step, f);
   }
-  state.counters["plain_us"] = best_a / units * 1e6;
-  state.counters["program_us"] = best_b / units * 1e6;
-  state.counters["ratio"] = best_b / best_a;
-}
+  template <class F>
+  void b(std::size_t step, F f) {
+    time(best_b_, step, f);
+  }
+
+  // Sets the counters plain_us and program_us (the sums of the best step times of a and b,
+  // in microseconds per `units`) and ratio (b / a).
+  void report(benchmark::State& state, double units) const {
+    double sum_a = 0, sum_b = 0;
+    for (double t : best_a_) sum_a += t;
+    for (double t : best_b_) sum_b += t;
+    state.counters["plain_us"] = sum_a / units * 1e6;
+    state.counters["program_us"] = sum_b / units * 1e6;
+    state.counters["ratio"] = sum_b / sum_a;
+  }
+
+ private:
+  template <class F>
+  static void time(std::vector<double>& best, std::size_t step, F f) {
+    if (best.size() <= step) best.resize(step + 1, 1e300);
+    const double t0 = thread_seconds();
+    f();
+    const double t1 = thread_seconds();
+    best[step] = std::min(best[step], t1 - t0);
+  }
+  std::vector<double> best_a_, best_b_;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -177,16 +177,31 @@ void BM_PointOutput(benchmark::State& state) {
   for (auto _ : state) fd::point_output(*st);
 }
 
-// The two alternately, for the ratio.
+// The two point by point alternately, for the ratio.
 void BM_GridRatio(benchmark::State& state) {
-  static const int points = grid_points();
   auto g = std::make_unique<plain::Grid>();
   auto pristine = std::make_unique<plain::Grid>();
   to_plain(model(), *pristine);
   auto st = std::make_unique<fd::State>();
-  bench::alternate(
-      state, points, [&] { *g = *pristine; }, [&] { plain::run_grid(*g, [](double) {}); },
-      [&] { *st = model(); }, [&] { program_grid(*st, [] {}); });
+  bench::BestSteps best;
+  std::size_t points = 0;
+  for (auto _ : state) {
+    *g = *pristine;
+    *st = model();
+    std::size_t i = 0;
+    st->ph = st->ph_initial;
+    for (;;) {
+      const double next = st->ph + st->ph_step;
+      st->last_point = next > st->ph_final || !(next > st->ph);
+      best.a(i, [&] { plain::solve_point(*g, st->ph); });
+      best.b(i, [&] { fd::compute_point(*st); });
+      ++i;
+      if (st->last_point) break;
+      st->ph = next;
+    }
+    points = i;
+  }
+  best.report(state, static_cast<double>(points));
 }
 
 BENCHMARK(BM_PlainGrid)->Unit(benchmark::kMillisecond);

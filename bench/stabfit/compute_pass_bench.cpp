@@ -209,10 +209,26 @@ void BM_ProgramRefine(benchmark::State& state) {
   per_pass(state);
 }
 
-// The two alternately, for the ratio.
+// The two pass by pass alternately, for the ratio.
 void BM_RefineRatio(benchmark::State& state) {
-  bench::alternate(state, static_cast<double>(passes().size()), reset_plain, replay_plain,
-                   reset_program, replay_program);
+  bench::BestSteps best;
+  State& st = program_state();
+  plain::Pass& p = plain_state();
+  for (auto _ : state) {
+    reset_plain();
+    reset_program();
+    for (std::size_t i = 0; i < passes().size(); ++i) {
+      const LogBeta& lb = passes()[i];
+      std::memcpy(p.log_beta, lb.v, sizeof p.log_beta);
+      std::memcpy(st.log_beta, lb.v, sizeof st.log_beta);
+      best.a(i, [&] { plain::compute_pass(p); });
+      best.b(i, [&] {
+        int mode = 0;
+        stab::compute_pass(st, mode);
+      });
+    }
+  }
+  best.report(state, static_cast<double>(passes().size()));
 }
 
 // The first pass after the data file is read: continuation along the curve from the first
