@@ -15,37 +15,72 @@ const double cutoff_ratio = static_cast<double>(1.0e-8f);
 
 // Species concentrations from the log free concentrations. A coefficient of 0 adds
 // nothing: skipping it keeps a free concentration of 0 (log -infinity) from turning
-// 0 * -infinity into NaN.
+// 0 * -infinity into NaN. A species surely below the cut-off adds nothing to the balances,
+// so its power of ten waits until the solve is over (finish_deferred).
 void species_from_free(State& st) {
-  const int nc = st.component_count;
+  st.deferred_count = 0;
   for (int j = 1; j <= st.species_count; ++j) {
+    const SpeciesTerms& t = st.species_terms[j];
     double s = st.log_beta[j];
-    for (int k = 1; k <= nc; ++k)
-      if (st.stoich[j][k] != 0) s += st.stoich[j][k] * st.log_free[k];
+    for (int m = 0; m < t.count; ++m) s += t.coefficient[m] * st.log_free[t.component[m]];
+    if (s < st.log_cutoff_margin) {
+      st.species_log[j] = s;
+      st.species_conc[j] = 0.0;
+      st.deferred[st.deferred_count++] = j;
+      continue;
+    }
+    st.species_conc[j] = s > -308 ? std::pow(10.0, s) : 0.0;
+  }
+}
+
+// The concentrations left waiting by the last iteration.
+void finish_deferred(State& st) {
+  for (int d = 0; d < st.deferred_count; ++d) {
+    const int j = st.deferred[d];
+    const double s = st.species_log[j];
     st.species_conc[j] = s > -308 ? std::pow(10.0, s) : 0.0;
   }
 }
 
 // Mass-balance residuals and Jacobian (derivatives by the log of the free concentration)
-// over the species not below the cut-off.
+// over the species not below the cut-off. J_lk sums the same products in the same order as
+// J_kl, so only l >= k is formed and then mirrored.
 void balances(State& st) {
   const int n = st.component_count - 1;
   auto& J = st.jacobian.a;
   for (int k = 1; k <= n; ++k) {
     st.residual[k] = -st.total_conc[k];
-    for (int l = 1; l <= n; ++l) J[k][l] = 0;
+    for (int l = k; l <= n; ++l) J[k][l] = 0;
   }
   for (int j = 1; j <= st.species_count; ++j) {
     const double c = st.species_conc[j];
     if (c < st.species_cutoff) continue;
-    const std::int32_t* a = st.stoich[j];
-    for (int k = 1; k <= n; ++k) {
-      if (a[k] == 0) continue;
-      st.residual[k] += a[k] * c;
-      for (int l = 1; l <= n; ++l) {
-        const std::int32_t p = a[k] * a[l];
-        if (p != 0) J[k][l] += p * c;
+    const SpeciesTerms& t = st.species_terms[j];
+    for (int m = 0; m < t.balance; ++m) {
+      const int k = t.component[m];
+      const std::int32_t a = t.coefficient[m];
+      st.residual[k] += a * c;
+      for (int q = m; q < t.balance; ++q) {
+        const std::int32_t p = a * t.coefficient[q];
+        J[k][t.component[q]] += p * c;
       }
+    }
+  }
+  for (int k = 1; k <= n; ++k)
+    for (int l = k + 1; l <= n; ++l) J[l][k] = J[k][l];
+}
+
+void prepare_species_terms(State& st) {
+  const int nc = st.component_count;
+  for (int j = 1; j <= st.species_count; ++j) {
+    SpeciesTerms& t = st.species_terms[j];
+    t.count = 0;
+    t.balance = 0;
+    for (int k = 1; k <= nc; ++k) {
+      if (st.stoich[j][k] == 0) continue;
+      t.component[t.count] = k;
+      t.coefficient[t.count++] = st.stoich[j][k];
+      if (k < nc) t.balance = t.count;
     }
   }
 }
@@ -90,6 +125,10 @@ void solve_point(State& st) {
     // Fixed for the run: the cut-off rests on component 1 before any precipitation.
     st.species_cutoff = st.total_conc[1] * cutoff_ratio;
     st.percent_factor = 100 / st.input_total[st.denominator];
+    // A thousandth of a unit below the log of the cut-off leaves room for every rounding of
+    // log10 and pow many times over.
+    st.log_cutoff_margin = st.species_cutoff > 0 ? std::log10(st.species_cutoff) - 1e-3 : -HUGE_VAL;
+    prepare_species_terms(st);
     st.first_solve_done = true;
   }
   st.iterations = 0;
@@ -118,6 +157,7 @@ void solve_point(State& st) {
     if (st.step_sum < step_limit) break;
     if (st.residual_sum < residual_limit) break;
   }
+  finish_deferred(st);
 }
 
 }  // namespace fd

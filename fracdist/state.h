@@ -31,6 +31,15 @@ struct Unit {
   rec::Out out{};
 };
 
+// The nonzero coefficients of one species in component order (the hydrogen ion, the last
+// component, last): what the solver walks instead of the whole row of `stoich`.
+struct SpeciesTerms {
+  int count = 0;    // all nonzero coefficients
+  int balance = 0;  // those of components 1..NC-1, the ones with a mass balance
+  int component[max_components] = {};
+  std::int32_t coefficient[max_components] = {};
+};
+
 struct State {
   // Model and dialog answers.
   char title[title_len] = {};
@@ -67,6 +76,13 @@ struct State {
   double last_nonzero_det = 0;
   bool first_solve_done = false;
   double species_cutoff = 0;
+  SpeciesTerms species_terms[max_entries + 1] = {};  // of the species, from stoich
+  // A species whose log concentration lies below this is surely below the cut-off: its
+  // power of ten is needed only for the output, so only that of the last iteration is taken.
+  double log_cutoff_margin = 0;
+  double species_log[max_entries + 1] = {};
+  int deferred[max_entries] = {};
+  int deferred_count = 0;
   double percent_factor = 0;
   double bound_in_solid[max_entries + 1][max_components + 1] = {};
   double output_flag = 0;
