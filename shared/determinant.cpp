@@ -62,8 +62,8 @@ template <int N>
 
 // After an exactly zero pivot at step K of A's elimination: the numerators K+1..n each from
 // a fresh copy of the replaced matrix, and A's determinant by going on from step K.
-[[gnu::noinline]] double finish_whole(const Matrix& A, const double* b, int n, int K,
-                                      Matrix& work, double D, double* dk) {
+[[gnu::noinline]] double finish_whole(const Matrix& A, const double* b, int n, int K, Matrix& work,
+                                      double D, double* dk) {
   Matrix m;
   for (int k = K + 1; k <= n; ++k) {
     for (int r = 1; r <= n; ++r) {
