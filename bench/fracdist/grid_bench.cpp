@@ -129,7 +129,8 @@ void check_agreement() {
     std::fprintf(stderr, "the program's grid differs from the plain transcription\n");
     std::exit(1);
   }
-  std::fprintf(stderr, "capacity model: %d species, %d components, %d grid points; the solvers agree\n",
+  std::fprintf(stderr,
+               "capacity model: %d species, %d components, %d grid points; the solvers agree\n",
                st->species_count, st->component_count, n);
 }
 

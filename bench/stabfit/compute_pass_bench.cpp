@@ -186,9 +186,9 @@ void set_up() {
 }
 
 void per_pass(benchmark::State& state) {
-  state.counters["per_pass"] =
-      benchmark::Counter(static_cast<double>(passes().size()),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_pass"] = benchmark::Counter(
+      static_cast<double>(passes().size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlainRefine(benchmark::State& state) {

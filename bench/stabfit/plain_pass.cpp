@@ -115,8 +115,7 @@ void solve_point(Pass& p, int j) {
         residual_sum = residual_sum + std::fabs(p.residual[k] / p.total_conc[j][k]);
     }
 
-    if (step_sum <= static_cast<double>(1.0e-5f) ||
-        residual_sum < static_cast<double>(1.0e-4f)) {
+    if (step_sum <= static_cast<double>(1.0e-5f) || residual_sum < static_cast<double>(1.0e-4f)) {
       if (x[n] > 0) p.ph_calc[j] = -std::log10(x[n]) + p.ph_correction;
       for (int k = 1; k <= n; ++k) p.free_conc[j][k] = x[k];
       return;
@@ -130,8 +129,8 @@ void solve_point(Pass& p, int j) {
 void compute_pass(Pass& p) {
   double S = 0;
   double W = 0;
-  p.species_cutoff = p.total_conc[p.point_count][1] * p.speed_multiplier *
-                     static_cast<double>(1.0e-8f);
+  p.species_cutoff =
+      p.total_conc[p.point_count][1] * p.speed_multiplier * static_cast<double>(1.0e-8f);
   p.log_species_cutoff = std::log10(p.species_cutoff);
   for (int j = p.first_point; j <= p.last_point; j = j + p.point_step) {
     W = W + p.point_weight[j];
