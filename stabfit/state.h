@@ -31,9 +31,12 @@ constexpr std::int16_t initial_bell = early_build ? 7 : 0;
 struct SpeciesTerms {
   int count = 0;
   int component[max_components] = {};
-  std::int32_t coefficient[max_components] = {};
-  double coefficient_d[max_components] = {};  // the same, converted once
+  double coefficient[max_components] = {};  // converted once from stoich
 };
+
+// Entries of the Jacobian's lists: per species, the pairs k <= l of its nonzero coefficients.
+constexpr int max_pair_entries = max_species * max_components * (max_components + 1) / 2;
+constexpr int max_pairs = max_components * (max_components + 1) / 2;
 
 // Every table counts from 1 as the chemistry does; index 0 is never used.
 struct State {
@@ -115,6 +118,14 @@ struct State {
   double cramer_num[max_components + 1] = {};
   double neg_residual[max_components + 1] = {};
   SpeciesTerms species_terms[max_species + 1] = {};  // from stoich, at the start of every pass
+  // For every pair k <= l of components: the species with both coefficients nonzero, in
+  // species order, and the product of the two coefficients.
+  int pair_count = 0;
+  int pair_k[max_pairs] = {}, pair_l[max_pairs] = {};
+  int pair_begin[max_pairs + 1] = {};
+  int pair_species[max_pair_entries] = {};
+  double pair_product[max_pair_entries] = {};
+  double counted_conc[max_species + 1] = {};  // c_i, or 0 below the cut-off
 
   // ---- report writer (the selection list outlives a call; the rest is set on entry) ----
   int species_selection[max_selection + 1] = {};

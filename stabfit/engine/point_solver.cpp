@@ -57,7 +57,7 @@ void species_concentrations(State& st) {
     double s = st.log_beta[i];
     if (finite) {
       const SpeciesTerms& t = st.species_terms[i];
-      for (int m = 0; m < t.count; ++m) s = s + t.coefficient_d[m] * lx[t.component[m]];
+      for (int m = 0; m < t.count; ++m) s = s + t.coefficient[m] * lx[t.component[m]];
     } else {
       const std::int32_t* a = st.stoich[i];
       for (int k = 1; k <= n; ++k) s = s + static_cast<double>(a[k]) * lx[k];
@@ -67,38 +67,57 @@ void species_concentrations(State& st) {
 }
 
 // Residuals F_k = sum of stoich_ik * c_i - total_k and the Jacobian J_kl = sum of
-// stoich_ik * stoich_il * c_i over the species not below the cut-off, in species order. J_lk
-// sums the same products in the same order as J_kl, so only l >= k is formed and mirrored.
+// stoich_ik * stoich_il * c_i over the species not below the cut-off, in species order.
+// Each J_kl (l >= k) is summed on its own over the species of its list, J_lk being the same
+// sum. A species below the cut-off adds 0 there: a sum that starts at +0 never becomes -0,
+// and adding a zero to it changes nothing.
 void balances(State& st, const double* total) {
   const int n = st.component_count;
   const double cutoff = st.species_cutoff;
   double* F = st.residual;
   auto& J = st.jacobian.a;
-  for (int k = 1; k <= n; ++k) {
-    F[k] = -total[k];
-    for (int l = k; l <= n; ++l) J[k][l] = 0.0;
-  }
+  double* __restrict cm = st.counted_conc;
+  for (int k = 1; k <= n; ++k) F[k] = -total[k];
   for (int i = 1; i <= st.species_count; ++i) {
     const double c = st.species_conc[i];
-    if (c < cutoff) continue;
-    const SpeciesTerms& t = st.species_terms[i];
-    for (int m = 0; m < t.count; ++m) {
-      const int k = t.component[m];
-      const std::int32_t a = t.coefficient[m];
-      F[k] = F[k] + t.coefficient_d[m] * c;
-      for (int q = m; q < t.count; ++q) {
-        const std::int32_t p = a * t.coefficient[q];
-        J[k][t.component[q]] = J[k][t.component[q]] + static_cast<double>(p) * c;
-      }
+    if (c < cutoff) {
+      cm[i] = 0.0;
+      continue;
     }
+    cm[i] = c;
+    const SpeciesTerms& t = st.species_terms[i];
+    for (int m = 0; m < t.count; ++m) F[t.component[m]] = F[t.component[m]] + t.coefficient[m] * c;
   }
-  for (int k = 1; k <= n; ++k)
-    for (int l = k + 1; l <= n; ++l) J[l][k] = J[k][l];
+  const int* __restrict sp = st.pair_species;
+  const double* __restrict pp = st.pair_product;
+  for (int q = 0; q < st.pair_count; ++q) {
+    double acc = 0.0;
+    for (int e = st.pair_begin[q]; e < st.pair_begin[q + 1]; ++e) acc = acc + pp[e] * cm[sp[e]];
+    J[st.pair_k[q]][st.pair_l[q]] = acc;
+    J[st.pair_l[q]][st.pair_k[q]] = acc;
+  }
 }
 
 }  // namespace
 
 void prepare_species_terms(State& st) {
+  const int n = st.component_count;
+  int e = 0;
+  st.pair_count = 0;
+  for (int k = 1; k <= n; ++k)
+    for (int l = k; l <= n; ++l) {
+      const int q = st.pair_count++;
+      st.pair_k[q] = k;
+      st.pair_l[q] = l;
+      st.pair_begin[q] = e;
+      for (int i = 1; i <= st.species_count; ++i) {
+        const std::int32_t p = st.stoich[i][k] * st.stoich[i][l];
+        if (p == 0) continue;
+        st.pair_species[e] = i;
+        st.pair_product[e++] = static_cast<double>(p);
+      }
+    }
+  st.pair_begin[st.pair_count] = e;
   for (int i = 1; i <= st.species_count; ++i) {
     SpeciesTerms& t = st.species_terms[i];
     t.count = 0;
@@ -106,8 +125,7 @@ void prepare_species_terms(State& st) {
       const std::int32_t a = st.stoich[i][k];
       if (a == 0) continue;
       t.component[t.count] = k;
-      t.coefficient[t.count] = a;
-      t.coefficient_d[t.count] = static_cast<double>(a);
+      t.coefficient[t.count] = static_cast<double>(a);
       ++t.count;
     }
   }
