@@ -43,35 +43,53 @@ void finish_deferred(State& st) {
 }
 
 // Mass-balance residuals and Jacobian (derivatives by the log of the free concentration)
-// over the species not below the cut-off. J_lk sums the same products in the same order as
-// J_kl, so only l >= k is formed and then mirrored.
+// over the species not below the cut-off, in species order. Each J_kl (l >= k) is summed on
+// its own over the species of its list, J_lk being the same sum. A species below the cut-off
+// adds 0 there: a sum that starts at +0 never becomes -0, and adding a zero to it changes
+// nothing.
 void balances(State& st) {
   const int n = st.component_count - 1;
   auto& J = st.jacobian.a;
-  for (int k = 1; k <= n; ++k) {
-    st.residual[k] = -st.total_conc[k];
-    for (int l = k; l <= n; ++l) J[k][l] = 0;
-  }
+  double* __restrict cm = st.counted_conc;
+  for (int k = 1; k <= n; ++k) st.residual[k] = -st.total_conc[k];
   for (int j = 1; j <= st.species_count; ++j) {
     const double c = st.species_conc[j];
-    if (c < st.species_cutoff) continue;
-    const SpeciesTerms& t = st.species_terms[j];
-    for (int m = 0; m < t.balance; ++m) {
-      const int k = t.component[m];
-      const std::int32_t a = t.coefficient[m];
-      st.residual[k] += a * c;
-      for (int q = m; q < t.balance; ++q) {
-        const std::int32_t p = a * t.coefficient[q];
-        J[k][t.component[q]] += p * c;
-      }
+    if (c < st.species_cutoff) {
+      cm[j] = 0.0;
+      continue;
     }
+    cm[j] = c;
+    const SpeciesTerms& t = st.species_terms[j];
+    for (int m = 0; m < t.balance; ++m) st.residual[t.component[m]] += t.coefficient[m] * c;
   }
-  for (int k = 1; k <= n; ++k)
-    for (int l = k + 1; l <= n; ++l) J[l][k] = J[k][l];
+  const int* __restrict sp = st.pair_species;
+  const double* __restrict pp = st.pair_product;
+  for (int q = 0; q < st.pair_count; ++q) {
+    double acc = 0.0;
+    for (int e = st.pair_begin[q]; e < st.pair_begin[q + 1]; ++e) acc += pp[e] * cm[sp[e]];
+    J[st.pair_k[q]][st.pair_l[q]] = acc;
+    J[st.pair_l[q]][st.pair_k[q]] = acc;
+  }
 }
 
 void prepare_species_terms(State& st) {
   const int nc = st.component_count;
+  int e = 0;
+  st.pair_count = 0;
+  for (int k = 1; k < nc; ++k)
+    for (int l = k; l < nc; ++l) {
+      const int q = st.pair_count++;
+      st.pair_k[q] = k;
+      st.pair_l[q] = l;
+      st.pair_begin[q] = e;
+      for (int j = 1; j <= st.species_count; ++j) {
+        const std::int32_t p = st.stoich[j][k] * st.stoich[j][l];
+        if (p == 0) continue;
+        st.pair_species[e] = j;
+        st.pair_product[e++] = static_cast<double>(p);
+      }
+    }
+  st.pair_begin[st.pair_count] = e;
   for (int j = 1; j <= st.species_count; ++j) {
     SpeciesTerms& t = st.species_terms[j];
     t.count = 0;

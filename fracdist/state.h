@@ -40,6 +40,9 @@ struct SpeciesTerms {
   std::int32_t coefficient[max_components] = {};
 };
 
+constexpr int max_pairs = (max_components - 1) * max_components / 2;
+constexpr int max_pair_entries = max_entries * max_pairs;
+
 struct State {
   // Model and dialog answers.
   char title[title_len] = {};
@@ -77,6 +80,14 @@ struct State {
   bool first_solve_done = false;
   double species_cutoff = 0;
   SpeciesTerms species_terms[max_entries + 1] = {};  // of the species, from stoich
+  // For every pair k <= l of components with a mass balance: the species with both
+  // coefficients nonzero, in species order, and the product of the two coefficients.
+  int pair_count = 0;
+  int pair_k[max_pairs] = {}, pair_l[max_pairs] = {};
+  int pair_begin[max_pairs + 1] = {};
+  int pair_species[max_pair_entries] = {};
+  double pair_product[max_pair_entries] = {};
+  double counted_conc[max_entries + 1] = {};  // species_conc, or 0 below the cut-off
   // A species whose log concentration lies below this is surely below the cut-off: its
   // power of ten is needed only for the output, so only that of the last iteration is taken.
   double log_cutoff_margin = 0;
