@@ -77,20 +77,23 @@ TEST_F(Refine, OneStepMovesTheItemByTheIncrement) {
   const struct {
     const char* item;
     const char* increment;
-    double moved;  // of species 5
+    double moved5, moved6;  // of species 5 and 6
   } cases[] = {
-      {" 5", "0.1", 0.1},   {" 5", "2.5", 2.0},  // cut to 2
-      {" 5", "-3.0", -2.0},                      // cut to -2
-      {" 5", "5", 0.0005},                       // four implied decimals
-      {" 5 5", "0.1", 0.2},                      // listed twice, moved twice
-      {" 5 6", "0.1", 0.1},                      // the covarying species moves too (checked below)
+      // clang-format off
+      {" 5",   "0.1",  0.1,    0},
+      {" 5",   "2.5",  2.0,    0},    // cut to 2
+      {" 5",   "-3.0", -2.0,   0},    // cut to -2
+      {" 5",   "5",    0.0005, 0},    // four implied decimals
+      {" 5 5", "0.1",  0.2,    0},    // listed twice, moved twice
+      {" 5 6", "0.1",  0.1,    0.1},  // the covarying species moves with it
+      // clang-format on
   };
   for (const auto& c : cases) {
     State& st = computed_example();
     type_answers(st, std::string("01010101\n") + c.item + "\n" + c.increment + "\n");
     refine_log_beta(st);
-    EXPECT_NEAR(st.log_beta[5] - 8.31, c.moved, 1e-12) << c.item << " / " << c.increment;
-    EXPECT_NEAR(st.log_beta[6] - 15.23, c.item[3] == '6' ? c.moved : 0.0, 1e-12) << c.item;
+    EXPECT_NEAR(st.log_beta[5] - 8.31, c.moved5, 1e-12) << c.item << " / " << c.increment;
+    EXPECT_NEAR(st.log_beta[6] - 15.23, c.moved6, 1e-12) << c.item << " / " << c.increment;
     EXPECT_EQ(st.log_beta[2], 9.65);
     EXPECT_EQ(st.refine_beta_start, 8.31);
   }
