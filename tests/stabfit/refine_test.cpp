@@ -99,6 +99,21 @@ TEST_F(Refine, OneStepMovesTheItemByTheIncrement) {
   }
 }
 
+// With more than 40 species an item's line continues on the next: 40 numbers a line.
+TEST_F(Refine, ItemLinesContinueBeyondFortySpecies) {
+  State& st = computed_example();
+  for (int i = 9; i <= 45; ++i) st.log_beta[i] = -30;  // no coefficients: changes no balance
+  st.species_count = 45;
+  type_answers(st, "01010101\n 5 6\n45 9\n0.1\n");
+  refine_log_beta(st);
+  EXPECT_NEAR(st.log_beta[5] - 8.31, 0.1, 1e-12);
+  EXPECT_NEAR(st.log_beta[6] - 15.23, 0.1, 1e-12);
+  EXPECT_NEAR(st.log_beta[45] + 30, 0.1, 1e-12);  // positions 41 and 42: the next line
+  EXPECT_NEAR(st.log_beta[9] + 30, 0.1, 1e-12);
+  EXPECT_EQ(st.log_beta[10], -30.0);
+  EXPECT_EQ(st.refine_increment, 0.1);
+}
+
 // An item without a species or an increment of 0 ends the refinement before anything moves
 // or is written.
 TEST_F(Refine, EndsAtOnceWithoutAnItemOrAnIncrement) {
