@@ -1,6 +1,7 @@
 // main.cpp: the STABFIT driver: start-up (files, banner, data file, options, first computation)
 // and the main menu.
 #include "engine/compute_pass.h"
+#include "engine/refine.h"
 #include "options.h"
 #include "prompt.h"
 #include "reader.h"
@@ -26,7 +27,6 @@ constexpr rec::Layout usage = rec::layout(
 constexpr rec::Layout main_menu = rec::layout(
     R"((/,1X,A4,'27=TOP   36=OUTPUT   45=REFINE   54=OPTIONS','   63=COMPUTE   72=STOP ? ',\))");
 constexpr rec::Layout code_answer = rec::layout("(A2)");
-constexpr rec::Layout refine_not_yet = rec::layout("(1X,'REFINE IS NOT AVAILABLE YET')");
 // clang-format on
 
 bool is(const char* code, const char* text) { return code[0] == text[0] && code[1] == text[1]; }
@@ -68,7 +68,7 @@ void run(State& st) {
     } else if (is(code, "36")) {
       write_reports(st);
     } else if (is(code, "45")) {
-      rec::write_list(st.terminal, refine_not_yet);
+      refine_log_beta(st);
     } else if (is(code, "63")) {
       int mode = -1;
       compute_pass(st, mode);

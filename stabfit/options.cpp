@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "engine/compute_pass.h"
+#include "engine/error_analysis.h"
+#include "engine/mmol_refine.h"
+#include "engine/parabola.h"
 #include "items.h"
 #include "prompt.h"
 #include "reader.h"
 #include "scratch.h"
+#include "units.h"
 
 namespace stab {
 
@@ -33,7 +37,6 @@ constexpr rec::Layout code_answer = rec::layout("(A2)");
 constexpr rec::Layout int2        = rec::layout("(I2)");
 constexpr rec::Layout real10      = rec::layout("(F10.6)");
 constexpr rec::Layout real16      = rec::layout("(F16.6)");
-constexpr rec::Layout not_yet     = rec::layout("(1X,'OPTION ',A2,' IS NOT AVAILABLE YET')");
 
 constexpr rec::Layout speed_prompt = rec::layout(R"((1X,A4,' ENTER SPEED FACTOR 1-5 or hit RETURN ',\))");
 
@@ -301,8 +304,12 @@ void options_menu(State& st) {
     } else if (is(code, "28")) {
       read_mmol_file(st);
       value_entry(st, code);
-    } else if (is(code, "25") || is(code, "30") || is(code, "31")) {
-      rec::write_list(st.terminal, not_yet, {std::string_view(code, 2)});
+    } else if (is(code, "25")) {
+      parabolic_minimum(st);
+    } else if (is(code, "30")) {
+      if (refine_millimoles(st)) stop_program(st);
+    } else if (is(code, "31")) {
+      error_analysis(st);
     }
   }
 }

@@ -109,6 +109,7 @@ struct State {
   double species_cutoff = 0;  // mol/L; species below it are left out
   double log_species_cutoff = 0;
   int iteration_limit = 30;
+  long passes_run = 0;  // compute passes of the run, for measuring the refinements
 
   // ---- point solver ----
   double last_nonzero_det = 0;  // bridges a singular Jacobian; kept for the whole run

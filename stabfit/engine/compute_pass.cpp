@@ -66,6 +66,7 @@ void compute_pass(State& st, int& mode) {
   }
   if (refused) return;
 
+  ++st.passes_run;
   st.iteration_limit = 30;
   double S = 0;
   double W = 0;

@@ -14,13 +14,6 @@ namespace {
 
 using Failure = LoadResult::Failure;
 
-State& example_state() {
-  State& st = fresh_state();
-  EXPECT_EQ(load_text(st, read_file(STABFIT_EXAMPLE)).failure, Failure::none);
-  st.diagnostics_off = 1;
-  return st;
-}
-
 // The bundled example was made from known log beta values by a solver of its own: the true
 // model must reproduce every measured pH, and moving any constant must spoil the fit.
 TEST(Chemistry, KnownConstantsReproduceTheCurve) {

@@ -1,8 +1,6 @@
 // The report writer's silent scan for significant species, and the scratch files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/compute_pass.h"
@@ -38,22 +36,7 @@ TEST(SpeciesScan, MarksSpeciesAboveOnePpmInTheWorkingRange) {
   EXPECT_EQ(std::ftell(st.terminal.f), before);
 }
 
-class ScratchFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-    char dir[] = "/tmp/stabfit-scratch-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ASSERT_EQ(chdir(dir), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(home_), 0);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  char home_[4096] = {};
-  std::string dir_;
-};
+using ScratchFiles = InScratchDir;
 
 TEST_F(ScratchFiles, WrittenAndReadBack) {
   State& st = fresh_state();

@@ -2,7 +2,11 @@
 // loaded from text, for the unit tests of the reader and the engine.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "reader.h"
@@ -19,6 +23,16 @@ inline State& fresh_state() {
   term = std::tmpfile();
   st.terminal = rec::Out{term, true};
   return st;
+}
+
+// The keyboard of the state reads these answers (lines joined by \n).
+inline void type_answers(State& st, const std::string& text) {
+  static std::FILE* keys = nullptr;
+  if (keys) std::fclose(keys);
+  keys = std::tmpfile();
+  std::fputs(text.c_str(), keys);
+  std::rewind(keys);
+  st.keyboard = rec::In{keys, true, 0};
 }
 
 // What the state's terminal received so far.
@@ -58,5 +72,31 @@ inline std::string read_file(const char* path) {
   std::fclose(f);
   return out;
 }
+
+// The bundled copper(II)-glycine example, loaded and derived, diagnostics off.
+inline State& example_state() {
+  State& st = fresh_state();
+  EXPECT_EQ(load_text(st, read_file(STABFIT_EXAMPLE)).failure, LoadResult::Failure::none);
+  st.diagnostics_off = 1;
+  return st;
+}
+
+// Runs each test in a fresh scratch directory, where the program's files land.
+class InScratchDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
+    char dir[] = "/tmp/stabfit-scratch-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    ASSERT_EQ(chdir(dir), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(home_), 0);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  char home_[4096] = {};
+  std::string dir_;
+};
 
 }  // namespace stab::test
