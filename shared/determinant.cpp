@@ -95,11 +95,23 @@ void cramer_order(const Matrix& A, const double* b, Matrix& work, double& d, dou
   double D = 1.0;
 #pragma GCC unroll 13
   for (int K = 1; K <= N; ++K) {
-    for (int r = K; r <= N; ++r) {
-      sub.a[r][K] = M[r][0];
-      for (int c = K + 1; c <= N; ++c) sub.a[r][c] = M[r][c];
+    // Numerator K: its first step (pivot b's entry in row K) reads A's elimination so far and
+    // writes the copy; a zero pivot there takes the copy whole and the elimination with its
+    // column exchange.
+    const double q = M[K][0];
+    if (q != 0.0) {
+      for (int r = K + 1; r <= N; ++r) {
+        const double f = M[r][0] / q;
+        for (int c = K + 1; c <= N; ++c) sub.a[r][c] = M[r][c] - M[K][c] * f;
+      }
+      dk[K] = eliminate_order<N>(sub, K + 1, q * D);
+    } else {
+      for (int r = K; r <= N; ++r) {
+        sub.a[r][K] = M[r][0];
+        for (int c = K + 1; c <= N; ++c) sub.a[r][c] = M[r][c];
+      }
+      dk[K] = eliminate_order<N>(sub, K, D);
     }
-    dk[K] = eliminate_order<N>(sub, K, D);
 
     const double p = M[K][K];
     if (p == 0.0) {
