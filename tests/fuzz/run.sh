@@ -2,7 +2,8 @@
 # run.sh BUILD SECONDS [TARGET...]: runs each fuzz target of BUILD/fuzz (all, or the ones named)
 # for SECONDS on a working copy of its corpus, then minimises tests/fuzz/corpus/<name>/ into the
 # smallest set of inputs that reach all the old corpus and the new inputs reach (a merge into an
-# empty folder). Inputs named finding-* (they once found a fault) are always kept.
+# empty folder). A corpus that would hold more than 300 inputs is merged by the edges reached
+# alone (-use_counters=0). Inputs named finding-* (they once found a fault) are always kept.
 # Optional per target: <name>.dict (a libFuzzer dictionary), <name>.options (more flags, one a
 # line). Findings land in BUILD/artifacts/<name>/; the status is 1 when there are any.
 set -u
@@ -24,8 +25,15 @@ for exe in "$build"/fuzz/fuzz_*; do
   "$exe" "${flags[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>&1 |
     grep -E "^#|stat::|ERROR|SUMMARY|Test unit|fuzz host" | tail -n 8
   ls "$art" | grep -q . && { echo "findings in $art:"; ls "$art"; status=1; }
-  rm -rf "$fresh"; mkdir -p "$fresh"
-  if "$exe" "${flags[@]}" -merge=1 "$fresh" "$here/corpus/$name" "$work" >/dev/null 2>&1; then
+  merged=0
+  for counters in 1 0; do
+    rm -rf "$fresh"; mkdir -p "$fresh"; merged=0
+    "$exe" "${flags[@]}" -use_counters=$counters -merge=1 "$fresh" "$here/corpus/$name" "$work" \
+      >/dev/null 2>&1 || break
+    merged=1
+    [ "$(ls "$fresh" | wc -l)" -le 300 ] && break
+  done
+  if [ $merged = 1 ]; then
     cp "$here/corpus/$name"/finding-* "$fresh/" 2>/dev/null
     rm -rf "$here/corpus/$name"; mv "$fresh" "$here/corpus/$name"
     echo "corpus: $(ls "$here/corpus/$name" | wc -l) inputs"
