@@ -3,7 +3,8 @@
 # for SECONDS on a working copy of its corpus, then minimises tests/fuzz/corpus/<name>/ into the
 # smallest set of inputs that reach all the old corpus and the new inputs reach (a merge into an
 # empty folder). A corpus that would hold more than 300 inputs is merged by the edges reached
-# alone (-use_counters=0). Inputs named finding-* (they once found a fault) are always kept.
+# alone (-use_counters=0). Inputs with a name of their own (crash-*, timeout-*, seed-*: anything
+# but the bare checksum libFuzzer names its inputs by) are always kept: they once found a fault.
 # Optional per target: <name>.dict (a libFuzzer dictionary), <name>.options (more flags, one a
 # line). Findings land in BUILD/artifacts/<name>/; the status is 1 when there are any.
 set -u
@@ -34,7 +35,9 @@ for exe in "$build"/fuzz/fuzz_*; do
     [ "$(ls "$fresh" | wc -l)" -le 300 ] && break
   done
   if [ $merged = 1 ]; then
-    cp "$here/corpus/$name"/finding-* "$fresh/" 2>/dev/null
+    for f in "$here/corpus/$name"/*; do
+      [[ "${f##*/}" =~ ^[0-9a-f]{40}$ ]] || cp "$f" "$fresh/"
+    done
     rm -rf "$here/corpus/$name"; mv "$fresh" "$here/corpus/$name"
     echo "corpus: $(ls "$here/corpus/$name" | wc -l) inputs"
   else
