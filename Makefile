@@ -29,14 +29,15 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
-# Fuzzing with clang's libFuzzer: every target for FUZZ_SECONDS; new inputs that reach new code
-# are merged into tests/fuzz/corpus/, which `make test` replays.
+# Fuzzing with clang's libFuzzer: every target (or those in FUZZ_TARGETS) for FUZZ_SECONDS; the
+# corpora in tests/fuzz/corpus/, which `make test` replays, are then minimised with what was found.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DSUITE_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz

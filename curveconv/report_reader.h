@@ -1,8 +1,12 @@
-// report_reader.h: lines of FOR001.DAT. A line ends at a line feed, with a carriage return
-// before it dropped; form feeds, NULs and lone carriage returns are ordinary characters.
+// report_reader.h: reading FOR001.DAT: its lines (a line ends at a line feed, with a carriage
+// return before it dropped; form feeds, NULs and lone carriage returns are ordinary
+// characters), the scan for the RESULTS column heads and the rows after them. The readers
+// report failures to their caller, which names the file and ends the program.
 #pragma once
 
 #include <cstdio>
+
+#include "state.h"
 
 namespace cc {
 
@@ -38,5 +42,29 @@ struct HeadMatcher {
     if (matched == 6) found = true;
   }
 };
+
+enum class ReadStatus {
+  ok,
+  ended,         // the file has no line left
+  read_error,    // the file could not be read further (errno says why)
+  beyond_range,  // a column holds a value beyond the single-precision range
+};
+
+// The three numbers of a RESULTS row: columns (from 1) and what they hold, for messages.
+struct RowField {
+  int first, last;
+  const char* what;
+};
+constexpr RowField row_fields[3] = {
+    {18, 27, "a-value"}, {28, 37, "measured pH"}, {38, 47, "calculated pH"}};
+
+// Echoes lines ("ECHO: " and the line) on standard output up to and including the first one
+// holding "PHCALC", keeping line 3 as the title. ok when that line was found, ended when the
+// file ends without it.
+ReadStatus scan_to_results(State& st);
+
+// Reads the next RESULTS row into st.x, st.y1, st.y2. At beyond_range, `field` is the index
+// in row_fields of the column that holds the value.
+ReadStatus read_row(State& st, int& field);
 
 }  // namespace cc

@@ -12,7 +12,7 @@ namespace cc {
 namespace {
 
 std::FILE* create(const char* name, const State& st, const char* suffix) {
-  std::FILE* f = std::fopen(name, "wb");
+  std::FILE* f = sup::open_file(name, "wb");
   if (!f) sup::fatal("cannot create %s: %s", name, std::strerror(errno));
   int n = st.title_length;
   while (n > 0 && st.title[n - 1] == ' ') --n;
@@ -32,7 +32,7 @@ void pair_line(std::FILE* f, float a, float b) {
 void close_one(std::FILE*& f, const char* name) {
   if (!f) return;
   bool failed = std::ferror(f) != 0;
-  failed = std::fclose(f) != 0 || failed;
+  failed = sup::close_file(f) != 0 || failed;
   f = nullptr;
   if (failed) sup::fatal("cannot write %s", name);
 }

@@ -13,7 +13,10 @@ std::FILE* out = stdout;
 int column = 1;  // where the next character goes on the current line
 }  // namespace
 
-void console_use(std::FILE* f) { out = f; }
+void console_use(std::FILE* f) {
+  out = f;
+  column = 1;
+}
 
 void put(const char* text, int len) {
   std::fwrite(text, 1, static_cast<std::size_t>(len), out);

@@ -6,7 +6,7 @@
 
 namespace fd {
 
-// Where terminal lines go: standard output, or another stream in tests.
+// Where terminal lines go (standard output, or another stream in tests), from column 1.
 void console_use(std::FILE* f);
 
 void put(const char* text);

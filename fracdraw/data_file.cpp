@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "number_text.h"
+#include "support.h"
 
 namespace fd {
 
@@ -52,13 +53,13 @@ bool read_to_line_end(DataFile& file, int c, char* out, int cap, int& len) {
 }  // namespace
 
 bool open_data(DataFile& file, const char* path) {
-  file.f = std::fopen(path, "rb");
+  file.f = sup::open_file(path, "rb");
   file.line = 1;
   return file.f != nullptr;
 }
 
 void close_data(DataFile& file) {
-  if (file.f) std::fclose(file.f);
+  if (file.f) sup::close_file(file.f);
   file.f = nullptr;
 }
 

@@ -17,13 +17,13 @@ const char* port_name() {
 
 bool open(Port& port, const char* name) {
   port.name = name;
-  port.f = std::fopen(name, "wb");
+  port.f = sup::open_file(name, "wb");
   return port.f != nullptr;
 }
 
 bool close(Port& port) {
   if (!port.f) return true;
-  bool ok = std::fclose(port.f) == 0;
+  bool ok = sup::close_file(port.f) == 0;
   port.f = nullptr;
   return ok;
 }

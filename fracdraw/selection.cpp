@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "data_file.h"
+#include "fine_tune_file.h"
 #include "number_text.h"
 #include "support.h"
 
@@ -68,47 +69,14 @@ void select_by_components(State& st) {
   }
 }
 
-void set_correction(State& st, int j, float x, float y) {
-  put_item(static_cast<float>(j));
-  put_item(x);
-  put_item(y);
-  end_line();
-  st.label_dx[j] = std::floor(x * 300.0f);
-  st.label_dy[j] = std::floor(y * 300.0f);
-}
-
 void corrections_from_file(State& st, const char* name) {
   DataFile file;
   if (!open_data(file, name))
     sup::fatal("cannot open the fine-tune file %s: %s", name, std::strerror(errno));
-  for (;;) {
-    float v[3];
-    long line = 0;
-    char bad[41];
-    for (int n = 0; n < 3; ++n) {
-      switch (next_number(file, v[n], line, bad)) {
-        case ItemStatus::ok: break;
-        case ItemStatus::end_of_file:
-          if (n == 0) {
-            close_data(file);
-            return;
-          }
-          sup::fatal("fine-tune file %s: the file ends after line %ld, within a triple", name,
-                     line);
-        case ItemStatus::not_a_number:
-          sup::fatal("fine-tune file %s: line %ld: \"%s\" is not a number", name, line, bad);
-      }
-      if (n == 0 && v[0] == 0.0f) {
-        close_data(file);
-        return;
-      }
-      if (n == 0 &&
-          !(whole(v[0]) && v[0] >= 1.0f && v[0] <= static_cast<float>(max_species_number)))
-        sup::fatal("fine-tune file %s: line %ld: species number %g is not one of 1 to %d", name,
-                   line, static_cast<double>(v[0]), max_species_number);
-    }
-    set_correction(st, static_cast<int>(v[0]), v[1], v[2]);
-  }
+  FileError err;
+  bool ok = read_fine_tune(st, file, err);
+  close_data(file);
+  if (!ok) sup::fatal("fine-tune file %s: %s", name, err.text);
 }
 
 }  // namespace

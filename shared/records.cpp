@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support.h"
+
 namespace rec {
 
 void layout_parse_failed(std::string_view source) {
@@ -256,31 +258,31 @@ bool scan_integer(const char* field, int w, std::int32_t& v) {
 // ---- files ----
 
 bool open_write(Out& out, const char* path) {
-  out.f = std::fopen(path, "wb");
+  out.f = sup::open_file(path, "wb");
   out.terminal = false;
   return out.f != nullptr;
 }
 
 bool open_append(Out& out, const char* path) {
-  out.f = std::fopen(path, "ab");
+  out.f = sup::open_file(path, "ab");
   out.terminal = false;
   return out.f != nullptr;
 }
 
 void close(Out& out) {
-  if (out.f && !out.terminal) std::fclose(out.f);
+  if (out.f && !out.terminal) sup::close_file(out.f);
   out.f = nullptr;
 }
 
 bool open_read(In& in, const char* path) {
-  in.f = std::fopen(path, "rb");
+  in.f = sup::open_file(path, "rb");
   in.keyboard = false;
   in.line_no = 0;
   return in.f != nullptr;
 }
 
 void close(In& in) {
-  if (in.f && !in.keyboard) std::fclose(in.f);
+  if (in.f && !in.keyboard) sup::close_file(in.f);
   in.f = nullptr;
 }
 

@@ -287,7 +287,8 @@ struct Out {
 };
 
 inline Out terminal_out() { return Out{stdout, true}; }
-// Creates (replaces) a file for records; false when it cannot be opened.
+// Creates (replaces) a file for records; false when it cannot be opened. The files of
+// open_write, open_append and open_read are files of sup::open_file: a fatal end closes them.
 bool open_write(Out& out, const char* path);
 // Opens a file for appending records; false when it cannot be opened.
 bool open_append(Out& out, const char* path);

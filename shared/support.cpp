@@ -1,6 +1,7 @@
-// support.cpp: fatal ends and the clock.
+// support.cpp: fatal ends, the table of open files and the clock.
 #include "support.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,8 @@ namespace sup {
 
 namespace {
 const char* program_name = "program";
+ExitHook exit_hook = nullptr;
+std::FILE* open_files[max_open_files];  // the files of open_file; empty slots are null
 
 bool fixed_epoch(long long& seconds) {
   const char* s = std::getenv("SOURCE_DATE_EPOCH");
@@ -23,6 +26,37 @@ bool fixed_epoch(long long& seconds) {
 
 void set_program_name(const char* name) { program_name = name; }
 
+void set_exit_hook(ExitHook hook) { exit_hook = hook; }
+
+std::FILE* open_file(const char* path, const char* mode) {
+  for (std::FILE*& slot : open_files) {
+    if (slot) continue;
+    slot = std::fopen(path, mode);
+    return slot;
+  }
+  errno = EMFILE;
+  return nullptr;
+}
+
+int close_file(std::FILE* f) {
+  for (std::FILE*& slot : open_files)
+    if (slot == f) slot = nullptr;
+  return std::fclose(f);
+}
+
+int open_file_count() {
+  int n = 0;
+  for (std::FILE* f : open_files) n += f != nullptr;
+  return n;
+}
+
+void close_all_files() {
+  for (std::FILE*& slot : open_files) {
+    if (slot) std::fclose(slot);
+    slot = nullptr;
+  }
+}
+
 void fatal(const char* fmt, ...) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: ", program_name);
@@ -31,7 +65,10 @@ void fatal(const char* fmt, ...) {
   std::vfprintf(stderr, fmt, ap);
   va_end(ap);
   std::fputc('\n', stderr);
-  std::exit(1);  // flushes and closes every open stream
+  close_all_files();
+  std::fflush(stdout);
+  if (exit_hook) exit_hook(1);
+  std::exit(1);
 }
 
 void input_ended(const char* question) { fatal("input ended at the question \"%s\"", question); }
@@ -50,7 +87,8 @@ Stamp now() {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(n.time_since_epoch()).count();
     hundredths = static_cast<int>((ms % 1000) / 10);
   }
-  return Stamp{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, hundredths};
+  return Stamp{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+               t.tm_min,         t.tm_sec,     hundredths};
 }
 
 double elapsed_clock() {

@@ -1,11 +1,15 @@
 // support.h: what every program needs besides records: the end of a run after a fatal error
-// or the end of input, and the clock (fixed by SOURCE_DATE_EPOCH for reproducible runs).
+// or the end of input, the files that such an end closes, and the clock (fixed by
+// SOURCE_DATE_EPOCH for reproducible runs).
 #pragma once
+
+#include <cstdio>
 
 namespace sup {
 
-// Writes "<program>: <message>" on standard error, flushes and closes every open file and
-// exits with status 1. Nothing more is written to standard output.
+// Writes "<program>: <message>" on standard error, flushes and closes every file opened with
+// open_file and ends the run with status 1 (see set_exit_hook). Nothing more is written to
+// standard output.
 [[noreturn]] void fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Standard input ended while the program waited for the answer to `question`.
@@ -13,6 +17,22 @@ namespace sup {
 
 // Set once by main: the name used in messages on standard error.
 void set_program_name(const char* name);
+
+// How a fatal end leaves the run once its files are closed: by default std::exit(status).
+// A host that runs a program inside its own process (a fuzz target) sets a hook that does not
+// return (a longjmp back to the host); nullptr restores the default.
+using ExitHook = void (*)(int status);
+void set_exit_hook(ExitHook hook);
+
+// Files of a program: opened and closed through these so that a fatal end can flush and
+// close every one of them, whichever way it leaves the run. open_file is std::fopen (errno
+// as it leaves it); it also fails, with EMFILE, when max_open_files are open already.
+constexpr int max_open_files = 32;
+std::FILE* open_file(const char* path, const char* mode);
+// std::fclose, for a file of open_file (any other file is closed too, just not counted).
+int close_file(std::FILE* f);
+int open_file_count();
+void close_all_files();
 
 struct Stamp {
   int year, month, day, hour, minute, second, hundredths;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::string_view input_layouts[] = {
-    "(F10.6)", "(3I2,I3)", "(A8,3F8.5)", "(F8.5,14(I2,I3))", "(10F8.4)", "(40I2)",
+    "(F10.6)", "(3I2,I3)", "(A8,3F8.5)", "(F8.5,14(I2,I3))", "(10F8.4)",     "(40I2)",
     "(A2)",    "(D16.6)",  "(20A4)",     "(F16.6)",          "(I3,F8.4,A1)",
 };
 
@@ -31,11 +31,16 @@ void read_all(const rec::Layout& L, const char* data, std::size_t size) {
   for (int d = 0; d < L.count && k < 64; ++d) {
     const rec::Descriptor& D = L.d[static_cast<std::size_t>(d)];
     for (int r = 0; r < D.repeat && k < 64; ++r, ++k) {
-      if (D.kind == rec::Kind::integer) targets.emplace_back(ints[k]);
-      else if (D.kind == rec::Kind::fixed) targets.emplace_back(reals[k]);
-      else if (D.kind == rec::Kind::exponent) targets.emplace_back(floats[k]);
-      else if (D.kind == rec::Kind::text) targets.emplace_back(texts[k], 1 + k % 15);
-      else break;
+      if (D.kind == rec::Kind::integer)
+        targets.emplace_back(ints[k]);
+      else if (D.kind == rec::Kind::fixed)
+        targets.emplace_back(reals[k]);
+      else if (D.kind == rec::Kind::exponent)
+        targets.emplace_back(floats[k]);
+      else if (D.kind == rec::Kind::text)
+        targets.emplace_back(texts[k], 1 + k % 15);
+      else
+        break;
     }
   }
   for (int guard = 0; guard < 10000; ++guard) {
@@ -49,7 +54,8 @@ void write_some(const rec::Layout& L) {
   std::size_t n = 0;
   FILE* f = open_memstream(&buf, &n);
   if (!f) return;
-  const rec::Item items[] = {1.5, -2, "TEXT", rec::alert16(7), 1e300, -0.0, 12345678, rec::alert32(7)};
+  const rec::Item items[] = {1.5,   -2,   "TEXT",   rec::alert16(7),
+                             1e300, -0.0, 12345678, rec::alert32(7)};
   for (bool terminal : {true, false}) {
     rec::Out out{f, terminal};
     rec::write_list(out, L, items);

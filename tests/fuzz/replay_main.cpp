@@ -1,10 +1,11 @@
 // replay_main.cpp: runs a fuzz target once on every file named (directories: every file in
-// them), so that the inputs the fuzzer kept are replayed by the normal test run.
+// them), so that the inputs the fuzzer kept are replayed by the normal test run. Messages go
+// to standard error: the in-process targets send standard output to /dev/null.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -37,6 +38,6 @@ int main(int argc, char** argv) {
       failures += replay(p), ++count;
     }
   }
-  std::printf("replayed %d inputs\n", count);
+  std::fprintf(stderr, "replayed %d inputs\n", count);
   return failures ? 1 : 0;
 }
