@@ -1,6 +1,8 @@
 // numbers.cpp: reading report columns and writing numbers for the terminal and the XY files.
 #include "numbers.h"
 
+#include "single_number.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -89,46 +91,7 @@ ScanStatus scan_columns(const char* line, std::size_t length, int first, int las
 }
 
 std::size_t number_text(float v, char* out) {
-  if (v == 0.0f) {
-    std::strcpy(out, "0");
-    return 1;
-  }
-  // 7 significant digits of the exact binary value, ties to even: d.dddddde+XX.
-  char e[32];
-  std::snprintf(e, sizeof e, "%.6e", std::fabs(static_cast<double>(v)));
-  char digits[8];
-  int n = 0;
-  for (const char* s = e; *s != 'e'; ++s)
-    if (is_digit(*s)) digits[n++] = *s;
-  while (n > 1 && digits[n - 1] == '0') --n;
-  int p = std::atoi(std::strchr(e, 'e') + 1) + 1;  // digits before the decimal point
-
-  std::size_t k = 0;
-  if (p <= 7 && p - n >= -7) {
-    if (p >= n) {
-      for (int i = 0; i < n; ++i) out[k++] = digits[i];
-      for (int i = 0; i < p - n; ++i) out[k++] = '0';
-    } else if (p > 0) {
-      for (int i = 0; i < p; ++i) out[k++] = digits[i];
-      out[k++] = '.';
-      for (int i = p; i < n; ++i) out[k++] = digits[i];
-    } else {
-      out[k++] = '.';
-      for (int i = 0; i < -p; ++i) out[k++] = '0';
-      for (int i = 0; i < n; ++i) out[k++] = digits[i];
-    }
-    out[k] = 0;
-    return k;
-  }
-  out[k++] = digits[0];
-  if (n > 1) {
-    out[k++] = '.';
-    for (int i = 1; i < n; ++i) out[k++] = digits[i];
-  }
-  int x = p - 1;
-  k += static_cast<std::size_t>(
-      std::snprintf(out + k, 8, "E%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x));
-  return k;
+  return static_cast<std::size_t>(numtext::digits(v, out));
 }
 
 std::size_t numeric_item(float v, char* out) {

@@ -1,6 +1,8 @@
 // number_text.cpp: number text, table pictures and the number syntax of fracdraw.
 #include "number_text.h"
 
+#include "single_number.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -46,50 +48,8 @@ constexpr int max_number_chars = 63;
 }  // namespace
 
 int number_text(float v, char* out) {
-  int n = 0;
-  out[n++] = std::signbit(v) && v != 0.0f ? '-' : ' ';
-  if (v == 0.0f) {
-    out[n++] = '0';
-    out[n] = 0;
-    return n;
-  }
-  if (!std::isfinite(v)) {  // only absurd settings lead here; keep the stream readable
-    std::memcpy(out + n, std::isnan(v) ? "NAN" : "INF", 4);
-    return n + 3;
-  }
-  // The exact binary value rounded to 7 significant digits, ties to even.
-  char e[32];
-  std::snprintf(e, sizeof e, "%.6e", std::fabs(static_cast<double>(v)));
-  char digits[8];
-  int nd = 0;
-  for (const char* c = e; *c && *c != 'e'; ++c)
-    if (is_digit(*c)) digits[nd++] = *c;
-  while (nd > 1 && digits[nd - 1] == '0') --nd;
-  int p = std::atoi(std::strchr(e, 'e') + 1) + 1;  // digits before the point
-  if (p <= 7 && p - nd >= -7) {
-    if (p >= nd) {
-      for (int i = 0; i < nd; ++i) out[n++] = digits[i];
-      for (int i = 0; i < p - nd; ++i) out[n++] = '0';
-    } else if (p > 0) {
-      for (int i = 0; i < p; ++i) out[n++] = digits[i];
-      out[n++] = '.';
-      for (int i = p; i < nd; ++i) out[n++] = digits[i];
-    } else {
-      out[n++] = '.';
-      for (int i = 0; i < -p; ++i) out[n++] = '0';
-      for (int i = 0; i < nd; ++i) out[n++] = digits[i];
-    }
-  } else {
-    out[n++] = digits[0];
-    if (nd > 1) {
-      out[n++] = '.';
-      for (int i = 1; i < nd; ++i) out[n++] = digits[i];
-    }
-    int x = p - 1;
-    n += std::snprintf(out + n, 8, "E%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
-  }
-  out[n] = 0;
-  return n;
+  out[0] = std::signbit(v) && v != 0.0f ? '-' : ' ';
+  return 1 + numtext::digits(v, out + 1);
 }
 
 int number_text_tail(float v, int n, char* out) {
