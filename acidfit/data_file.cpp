@@ -17,15 +17,6 @@ constexpr const char* data_path = "FOR004.DAT";
 constexpr rec::Layout title_form = rec::layout("(20A4)");
 constexpr rec::Layout point_form = rec::layout("(2F8.4)");
 
-// The title as 20 four-character pieces, for reading and writing with (20A4).
-template <std::size_t... k>
-std::array<rec::Target, 20> title_targets(char* title, std::index_sequence<k...>) {
-  return {rec::Target(title + 4 * k, 4)...};
-}
-template <std::size_t... k>
-std::array<rec::Item, 20> title_items(const char* title, std::index_sequence<k...>) {
-  return {rec::Item(std::string_view(title + 4 * k, 4))...};
-}
 
 }  // namespace
 
@@ -33,10 +24,15 @@ void read_titration_data(State& st) {
   rec::In file;
   if (!rec::open_read(file, data_path))
     sup::fatal("%s: cannot open the titration data file: %s", data_path, std::strerror(errno));
-  auto targets = title_targets(st.title, std::make_index_sequence<20>());
-  if (rec::read_list(file, title_form, targets) == rec::ReadStatus::ok) {
-    auto items = title_items(st.title, std::make_index_sequence<20>());
-    rec::write_list(st.terminal, title_form, items);
+  // The title as 20 four-character pieces, for reading and writing with (20A4).
+  rec::TargetList<20> targets;
+  rec::ItemList<20> items;
+  for (int k = 0; k < 20; ++k) {
+    targets.add(rec::Target(st.title + 4 * k, 4));
+    items.add(std::string_view(st.title + 4 * k, 4));
+  }
+  if (rec::read_list(file, title_form, targets.span()) == rec::ReadStatus::ok) {
+    rec::write_list(st.terminal, title_form, items.span());
     for (int k = 1;; ++k) {
       double v = 0, p = 0;
       rec::ReadStatus s = rec::read_list(file, point_form, {v, p});

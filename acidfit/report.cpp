@@ -47,19 +47,8 @@ constexpr rec::Layout point_line = rec::layout("(I5,5F10.3)");
 constexpr rec::Layout sigma_line = rec::layout("(20X,'SIGMA=',F12.3)");
 // clang-format on
 
-template <std::size_t... k>
-constexpr std::array<rec::Item, sizeof...(k)> zero_items(std::index_sequence<k...>) {
-  return {(static_cast<void>(k), rec::Item(0.0))...};
-}
-
-// Items of a record list built in a fixed table (no heap).
-struct ItemList {
-  static constexpr std::size_t cap = 2 * max_steps + 2;
-  std::array<rec::Item, cap> items = zero_items(std::make_index_sequence<cap>());
-  int n = 0;
-  void add(rec::Item it) { items[static_cast<std::size_t>(n++)] = it; }
-  std::span<const rec::Item> span() const { return {items.data(), static_cast<std::size_t>(n)}; }
-};
+// The longest record: a label and a number per constant, and two more.
+using ItemList = rec::ItemList<2 * max_steps + 2>;
 
 }  // namespace
 
@@ -67,7 +56,7 @@ void write_header(State& st) {
   rec::Out& out = report_out(st);
   write_banner_title(out);
   static ItemList title;
-  title.n = 0;
+  title.clear();
   for (int k = 0; k < 20; ++k) title.add(rec::Item(std::string_view(st.title + 4 * k, 4)));
   rec::write_list(out, title_line, title.span());
   if (st.co2_percent > 0)
@@ -82,7 +71,7 @@ void write_header(State& st) {
   rec::write_list(out, discard_line, {st.discard_fraction});
   rec::write_list(out, conc_line, {st.ligand_conc[1]});
   static ItemList heads;
-  heads.n = 0;
+  heads.clear();
   for (int j = 1; j <= st.step_count; ++j) {
     heads.add(rec::Item("LOGK"));
     heads.add(rec::Item(j));
@@ -93,7 +82,7 @@ void write_header(State& st) {
 
 void write_iteration_line(State& st) {
   static ItemList line;
-  line.n = 0;
+  line.clear();
   line.add(rec::Item(st.iteration));
   line.add(rec::Item(st.sigma_h[st.iteration]));
   for (int j = 1; j <= st.step_count; ++j) line.add(rec::Item(st.log_k[j]));

@@ -100,7 +100,7 @@ std::string_view name_of(const State& st, int k) {
 
 void echo_entry(State& st, int j) {
   static constexpr rec::Layout L = rec::layout("(1X,0P,I2,1X,F9.4,1X,8(I3,A8))");
-  ItemBuffer<3 + 2 * max_components> items;
+  rec::ItemList<3 + 2 * max_components> items;
   items.add(j);
   items.add(st.log_beta[j]);
   for (int k = 1; k <= st.component_count; ++k) {
@@ -133,11 +133,6 @@ void echo_model(State& st) {
   }
 }
 
-template <std::size_t... I>
-std::array<rec::Target, sizeof...(I)> targets_for(std::int32_t* v, std::index_sequence<I...>) {
-  return {rec::Target(v[I])...};
-}
-
 // Species numbers left out of the listings, asked in blocks of 40. A repeated or
 // out-of-range entry omits nothing more, so the count of listed entries always matches
 // the lines per point of the plot file.
@@ -149,10 +144,11 @@ void ask_omit_list(State& st) {
   int first = 1, last = std::min(40, ns);
   do {
     std::int32_t block[40] = {};
-    auto targets = targets_for(block, std::make_index_sequence<40>());
     const int count = std::max(0, last - first + 1);
+    rec::TargetList<40> targets;
+    for (int e = 0; e < count; ++e) targets.add(block[e]);
     const rec::Item items[] = {first, last};
-    ask(st, prompt, items, answer, {targets.data(), static_cast<std::size_t>(count)},
+    ask(st, prompt, items, answer, targets.span(),
         "ENTER SPECIES NOS. NOT TO LIST");
     for (int e = 0; e < count; ++e) st.omit_list[first + e] = block[e];
     first += 40;
@@ -172,7 +168,7 @@ void ask_omit_list(State& st) {
     static constexpr rec::Layout omitted =
         rec::layout("(' SPECIES OMITTED FROM LISTING:',/,(5X,10I4))");
     static constexpr rec::Layout header = rec::layout("(1X,'LOG BETA',6X,'CONC.',1X,'PER CENT ')");
-    ItemBuffer<max_entries> items;
+    rec::ItemList<max_entries> items;
     for (int j = 1; j <= ns; ++j) items.add(st.omit_list[j]);
     rec::Out& out = use_unit(st, st.report);
     rec::write_list(out, omitted, items.span());

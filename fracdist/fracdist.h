@@ -40,21 +40,4 @@ void run_grid(State& st);
 void write_plot_header(State& st);
 void point_output(State& st);
 
-// A buffer of record items, filled before one write.
-template <std::size_t N>
-struct ItemBuffer {
-  std::array<rec::Item, N> item = make(std::make_index_sequence<N>());
-  std::size_t count = 0;
-  void add(const rec::Item& it) {
-    if (count < N) item[count++] = it;
-  }
-  std::span<const rec::Item> span() const { return {item.data(), count}; }
-
- private:
-  template <std::size_t... I>
-  static std::array<rec::Item, N> make(std::index_sequence<I...>) {
-    return {((void)I, rec::Item(0.0))...};
-  }
-};
-
 }  // namespace fd

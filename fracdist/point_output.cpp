@@ -23,7 +23,7 @@ long long tenths(double pct) {
 
 void write_species_line(State& st, rec::Out& out, int j, double pct) {
   static constexpr rec::Layout L = rec::layout("(1X,F8.3,1P,E11.3,0P,F9.2,8(I3,A8))");
-  ItemBuffer<3 + 2 * max_components> items;
+  rec::ItemList<3 + 2 * max_components> items;
   items.add(st.log_beta[j]);
   items.add(st.species_conc[j]);
   items.add(pct);
@@ -38,11 +38,11 @@ void write_tables(State& st) {
   static constexpr rec::Layout percent = rec::layout("(' ',1F6.2,98(F6.0))");
   static constexpr rec::Layout concentration = rec::layout("(' ',1F6.2,98(1P,E10.3))");
   const int entries = st.species_count + st.solid_count;
-  ItemBuffer<1 + max_entries> items;
+  rec::ItemList<1 + max_entries> items;
   items.add(st.ph);
   for (int j = 1; j <= entries; ++j) items.add(10 * st.species_conc[j] * st.percent_factor);
   rec::write_list(use_unit(st, st.percent), percent, items.span());
-  items.count = 0;
+  items.clear();
   items.add(st.ph);
   for (int j = 1; j <= entries; ++j) items.add(st.species_conc[j]);
   rec::write_list(use_unit(st, st.concentration), concentration, items.span());
@@ -58,7 +58,7 @@ void write_plot_tail(State& st) {
   rec::Out& plot = use_unit(st, st.plot);
   rec::write_list(plot, end_mark);
   for (int j = 1; j <= st.species_count + st.solid_count; ++j) {
-    ItemBuffer<2 + max_components> items;
+    rec::ItemList<2 + max_components> items;
     items.add(j);
     items.add(st.log_beta[j]);
     for (int k = 1; k <= st.component_count; ++k) items.add(st.stoich[j][k]);

@@ -43,7 +43,7 @@ bool present(const State& st, int j) {
 void trace(State& st, const Search& s, int k) {
   static constexpr rec::Layout L = rec::layout("(1X,3I3,1P,(6E11.4))");
   const int n = st.component_count - 1;
-  ItemBuffer<6 + 2 * max_components> items;
+  rec::ItemList<6 + 2 * max_components> items;
   items.add(s.j);
   items.add(k);
   items.add(st.stoich[s.j][k]);
@@ -183,7 +183,7 @@ void settle_solids(State& st) {
       sum += s.sat;
       if (std::fabs(s.sat) >= log_tolerance) settled = false;
     }
-    ItemBuffer<2 + max_components> items;
+    rec::ItemList<2 + max_components> items;
     items.add(pass);
     items.add(sum);
     for (int k = 1; k <= n; ++k) items.add(st.total_conc[k]);

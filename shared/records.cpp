@@ -592,7 +592,7 @@ ReadStatus read_list(In& in, const Layout& L, std::span<const Target> targets) {
       case Target::Type::real32: *static_cast<float*>(t.p) = v.f; break;
       case Target::Type::integer: *static_cast<std::int32_t*>(t.p) = v.i; break;
       case Target::Type::text:
-        std::memcpy(t.p, r.texts + v.text_pos, static_cast<std::size_t>(t.len));
+        if (t.len > 0) std::memcpy(t.p, r.texts + v.text_pos, static_cast<std::size_t>(t.len));
         break;
     }
   }

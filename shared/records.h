@@ -250,6 +250,7 @@ struct Item {
   char bytes[4] = {};  // an alert code's bytes, low byte first
   int alert_len = 0;
 
+  constexpr Item() = default;  // a real 0
   constexpr Item(double v) : type(Type::real), r(v) {}
   constexpr Item(float v) : type(Type::real), r(static_cast<double>(v)) {}
   template <std::integral T>
@@ -314,6 +315,7 @@ struct Target {
   Type type;
   void* p;
   int len;
+  Target() : type(Type::text), p(nullptr), len(0) {}  // a text of no characters
   Target(double& v) : type(Type::real), p(&v), len(0) {}
   Target(float& v) : type(Type::real32), p(&v), len(0) {}
   Target(std::int32_t& v) : type(Type::integer), p(&v), len(0) {}
@@ -321,6 +323,23 @@ struct Target {
   template <std::size_t N>
   Target(char (&text)[N]) : type(Type::text), p(text), len(static_cast<int>(N)) {}
 };
+
+// A fixed-capacity list, for a record whose number of items (or places read into) depends on
+// the data. Entries beyond the capacity are dropped: size it for the largest record.
+template <typename T, std::size_t N>
+struct List {
+  std::array<T, N> v{};
+  std::size_t n = 0;
+  void add(const T& x) {
+    if (n < N) v[n++] = x;
+  }
+  void clear() { n = 0; }
+  std::span<const T> span() const { return {v.data(), n}; }
+};
+template <std::size_t N>
+using ItemList = List<Item, N>;
+template <std::size_t N>
+using TargetList = List<Target, N>;
 
 // ---- the operations ----
 

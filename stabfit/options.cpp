@@ -10,7 +10,6 @@
 #include "engine/error_analysis.h"
 #include "engine/mmol_refine.h"
 #include "engine/parabola.h"
-#include "items.h"
 #include "prompt.h"
 #include "reader.h"
 #include "scratch.h"
@@ -110,7 +109,7 @@ void working_range(State& st) {
 
 void list_species(State& st) {
   for (int i = 1; i <= st.species_count; ++i) {
-    ItemList<2 + 2 * max_components> items;
+    rec::ItemList<2 + 2 * max_components> items;
     items.add(i);
     items.add(st.log_beta[i]);
     for (int k = 1; k <= st.component_count; ++k) {

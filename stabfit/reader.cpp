@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "items.h"
 #include "prompt.h"
 #include "support.h"
 
@@ -98,7 +97,7 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
                          rec::Target(t + 72, 4), rec::Target(t + 76, 4)});
     if (s != rec::ReadStatus::ok) return failure_of(s, in, "title");
     if (echo) {
-      ItemList<20> items;
+      rec::ItemList<20> items;
       for (int g = 0; g < 20; ++g) items.add(text(t + 4 * g, 4));
       rec::write_list(term, title_echo, items.span());
     }
@@ -159,7 +158,7 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
       st.log_beta_error[i] = 0;
     }
     if (echo) {
-      ItemList<1 + 2 * max_components> items;
+      rec::ItemList<1 + 2 * max_components> items;
       items.add(lb);
       for (int c = 1; c <= n; ++c) {
         items.add(tag[c]);
@@ -186,7 +185,7 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
     st.ph[j] = p;
     for (int c = 1; c <= n; ++c) st.free_conc[j][c] = g[c];
     if (echo) {
-      ItemList<2 + max_components> items;
+      rec::ItemList<2 + max_components> items;
       items.add(v);
       items.add(p);
       for (int c = 1; c <= n; ++c) items.add(g[c]);

@@ -12,7 +12,6 @@
 #include <thread>
 #include <utility>
 
-#include "items.h"
 #include "prompt.h"
 #include "support.h"
 
@@ -120,7 +119,7 @@ void species_points(State& st, rec::Out& out, const SpeciesRequest& q) {
     for (int i = 1; i <= st.species_count; ++i) {
       if (!q.percentage && !selected(st, i)) continue;
       if (!(st.species_conc[i] >= q.threshold)) continue;
-      ItemList<4 + 2 * max_components> items;
+      rec::ItemList<4 + 2 * max_components> items;
       items.add(i);
       items.add(st.log_beta[i]);
       items.add(st.species_conc[i]);
@@ -132,11 +131,6 @@ void species_points(State& st, rec::Out& out, const SpeciesRequest& q) {
       rec::write_list(out, species_row, items.span());
     }
   }
-}
-
-template <std::size_t... I>
-std::array<rec::Target, sizeof...(I)> selection_targets(State& st, std::index_sequence<I...>) {
-  return {{rec::Target(st.species_selection[I + 1])...}};
 }
 
 void species_report(State& st, rec::Out& out) {
@@ -153,12 +147,12 @@ void species_report(State& st, rec::Out& out) {
     }
   }
   if (!q.percentage) {
-    const auto targets = selection_targets(st, std::make_index_sequence<max_selection>{});
-    const std::size_t fields = static_cast<std::size_t>(
-        st.species_count < max_selection ? st.species_count : max_selection);
+    rec::TargetList<max_selection> targets;
+    for (int s = 1; s <= max_selection && s <= st.species_count; ++s)
+      targets.add(st.species_selection[s]);
     const rec::Item prompt_items[] = {bell};
-    ask(st, selection_prompt, prompt_items, selection_answer,
-        std::span<const rec::Target>(targets.data(), fields), "ENTER INDIVIDUAL SPECIES (40I2)");
+    ask(st, selection_prompt, prompt_items, selection_answer, targets.span(),
+        "ENTER INDIVIDUAL SPECIES (40I2)");
   }
   double percent = 0;
   ask(st, percent_prompt, {bell}, percent_answer, {percent}, "MINIMUM PER CENT ?");
@@ -180,7 +174,7 @@ void species_report(State& st, rec::Out& out) {
 
 void data_report(State& st, rec::Out& out, const sup::Stamp& now) {
   {
-    ItemList<21> items;
+    rec::ItemList<21> items;
     items.add(header_word());
     for (int g = 0; g < 20; ++g) items.add(std::string_view(st.title + 4 * g, 4));
     rec::write_list(out, data_head, items.span());
@@ -197,7 +191,7 @@ void data_report(State& st, rec::Out& out, const sup::Stamp& now) {
   rec::write_list(out, data_species);
   for (int i = 1; i <= st.species_count; ++i) {
     pace();
-    ItemList<2 + 2 * max_components> items;
+    rec::ItemList<2 + 2 * max_components> items;
     items.add(i);
     items.add(st.log_beta[i]);
     for (int k = 1; k <= st.component_count; ++k) {
@@ -224,7 +218,7 @@ int range_rows(const State& st) {
 
 void a_values_report(State& st, rec::Out& out) {
   {
-    ItemList<1 + 2 * max_components> items;
+    rec::ItemList<1 + 2 * max_components> items;
     items.add(header_word());
     for (int k = 1; k <= st.component_count; ++k) {
       items.add("A");
@@ -237,7 +231,7 @@ void a_values_report(State& st, rec::Out& out) {
     const int j = st.first_point + r * st.point_step;
     if (j < 1 || j > st.point_count) continue;
     pace();
-    ItemList<2 + max_components> items;
+    rec::ItemList<2 + max_components> items;
     items.add(st.volume[j]);
     items.add(st.ph[j]);
     for (int k = 1; k <= st.component_count; ++k) items.add(st.a_value[j][k]);

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "compute_pass.h"
-#include "items.h"
 #include "parabola.h"
 #include "prompt.h"
 #include "reader.h"
@@ -59,7 +58,7 @@ struct Work {
 
 // The millimoles of every component and the fit, then the extra value if any.
 void write_values(State& st, const rec::Layout& L, std::initializer_list<double> extra = {}) {
-  ItemList<max_components + 2> items;
+  rec::ItemList<max_components + 2> items;
   for (int k = 1; k <= st.component_count; ++k) items.add(st.total_mmol[k]);
   items.add(st.sigma_ph_fit);
   for (double v : extra) items.add(v);
@@ -148,7 +147,7 @@ void search_component(State& st, Work& w, int k) {
 }
 
 void write_log_betas(State& st) {
-  ItemList<1 + max_species> items;
+  rec::ItemList<1 + max_species> items;
   items.add(st.sigma_ph_fit);
   for (int i = 1; i <= st.species_count; ++i) items.add(st.log_beta[i]);
   rec::write_list(st.terminal, sig_line, items.span());

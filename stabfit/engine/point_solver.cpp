@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "determinant.h"
-#include "items.h"
 
 namespace stab {
 
@@ -25,7 +24,7 @@ const double residual_limit = static_cast<double>(1.0e-4f);
 // One record of up to six values after the point number; a seventh component starts the layout
 // again on a new record, with the point number once more.
 void write_values(State& st, const rec::Layout& L, int j, const double* v, int n) {
-  ItemList<2 + max_components> items;
+  rec::ItemList<2 + max_components> items;
   items.add(j);
   for (int k = 1; k <= n; ++k) {
     if (k == 7) items.add(j);

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "compute_pass.h"
-#include "items.h"
 #include "prompt.h"
 #include "report.h"
 #include "scratch.h"
@@ -61,7 +60,7 @@ std::string_view name_of(const State& st, int k) {
 
 // One species as the item dialogue and the list of minor species show it.
 void write_species(State& st, const rec::Layout& L, int i) {
-  ItemList<2 + 2 * max_components> items;
+  rec::ItemList<2 + 2 * max_components> items;
   items.add(i);
   items.add(st.log_beta[i]);
   for (int k = 1; k <= st.component_count; ++k) {
@@ -74,7 +73,7 @@ void write_species(State& st, const rec::Layout& L, int i) {
 // SIG(n)= the fit, then every log beta with "*" after the species that `moved` names (none when
 // it is null).
 void write_sig(State& st, int n, const bool* moved) {
-  ItemList<2 + 2 * max_species> items;
+  rec::ItemList<2 + 2 * max_species> items;
   items.add(n);
   items.add(st.sigma_ph_fit);
   for (int i = 1; i <= st.species_count; ++i) {
@@ -101,19 +100,15 @@ Answers ask_first_question(State& st) {
 // Items per cycle: 0 means one; a negative count runs none.
 int items_per_cycle(const State& st) { return st.item_count == 0 ? 1 : st.item_count; }
 
-template <std::size_t... I>
-std::array<rec::Target, sizeof...(I)> row_targets(std::int32_t* row, std::index_sequence<I...>) {
-  return {{rec::Target(row[I + 1])...}};
-}
-
 // Reads the item lines into item_table: the species refined, then its covarying species. An
 // unreadable line, or a species number beyond the model, asks again from the first item.
 // False when an item starts with a number that is not positive: the refinement ends.
 bool ask_items(State& st) {
   std::int32_t row[max_species + 1] = {};
-  const auto targets = row_targets(row, std::make_index_sequence<max_species>{});
   const std::size_t fields = static_cast<std::size_t>(st.species_count > 0 ? st.species_count : 1);
-  const std::span<const rec::Target> line(targets.data(), fields);
+  rec::TargetList<max_species> targets;
+  for (std::size_t p = 1; p <= fields; ++p) targets.add(row[p]);
+  const std::span<const rec::Target> line = targets.span();
   const int count = items_per_cycle(st);
   for (;;) {
     rec::write_list(st.terminal, items_question, {bell_of(st)});
