@@ -10,6 +10,7 @@
 #include "engine/error_analysis.h"
 #include "engine/mmol_refine.h"
 #include "engine/parabola.h"
+#include "listing.h"
 #include "prompt.h"
 #include "reader.h"
 #include "scratch.h"
@@ -73,11 +74,6 @@ constexpr rec::Layout tables_full  = rec::layout("(1X,'THE TABLES HOLD',I4,' POI
 
 bool is(const char* code, const char* text) { return code[0] == text[0] && code[1] == text[1]; }
 
-rec::Item bell_of(const State& st) { return rec::alert16(st.bell); }
-
-std::string_view name_of(const State& st, int k) {
-  return {st.component_name[k], static_cast<std::size_t>(name_len)};
-}
 
 // 17: a negative factor turns the solver's diagnostics on, above 6 off; 1 to 5 raise the
 // species cut-off by that power of ten.
@@ -109,14 +105,7 @@ void working_range(State& st) {
 
 void list_species(State& st) {
   for (int i = 1; i <= st.species_count; ++i) {
-    rec::ItemList<2 + 2 * max_components> items;
-    items.add(i);
-    items.add(st.log_beta[i]);
-    for (int k = 1; k <= st.component_count; ++k) {
-      items.add(st.stoich[i][k]);
-      items.add(name_of(st, k));
-    }
-    rec::write_list(st.terminal, species_row, items.span());
+    rec::write_list(st.terminal, species_row, species_items(st, i).span());
   }
 }
 

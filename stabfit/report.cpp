@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "listing.h"
 #include "prompt.h"
 #include "support.h"
 
@@ -73,9 +74,6 @@ void pace() {
   if (on_terminal) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-std::string_view name_of(const State& st, int k, int len = name_len) {
-  return {st.component_name[k], static_cast<std::size_t>(len)};
-}
 
 // The species range and dialogue values of one SPECIES report.
 struct SpeciesRequest {
@@ -191,14 +189,7 @@ void data_report(State& st, rec::Out& out, const sup::Stamp& now) {
   rec::write_list(out, data_species);
   for (int i = 1; i <= st.species_count; ++i) {
     pace();
-    rec::ItemList<2 + 2 * max_components> items;
-    items.add(i);
-    items.add(st.log_beta[i]);
-    for (int k = 1; k <= st.component_count; ++k) {
-      items.add(st.stoich[i][k]);
-      items.add(name_of(st, k));
-    }
-    rec::write_list(out, data_species_row, items.span());
+    rec::write_list(out, data_species_row, species_items(st, i).span());
   }
   rec::write_list(out, data_sigma, {st.sigma_ph_fit});
   rec::write_list(out, data_diff_head);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "compute_pass.h"
+#include "listing.h"
 #include "prompt.h"
 #include "report.h"
 #include "scratch.h"
@@ -52,22 +53,10 @@ struct Work {
   bool moved[max_species + 1] = {};      // species moved by the latest step
 };
 
-rec::Item bell_of(const State& st) { return rec::alert16(st.bell); }
-
-std::string_view name_of(const State& st, int k) {
-  return {st.component_name[k], static_cast<std::size_t>(name_len)};
-}
 
 // One species as the item dialogue and the list of minor species show it.
 void write_species(State& st, const rec::Layout& L, int i) {
-  rec::ItemList<2 + 2 * max_components> items;
-  items.add(i);
-  items.add(st.log_beta[i]);
-  for (int k = 1; k <= st.component_count; ++k) {
-    items.add(st.stoich[i][k]);
-    items.add(name_of(st, k));
-  }
-  rec::write_list(st.terminal, L, items.span());
+  rec::write_list(st.terminal, L, species_items(st, i).span());
 }
 
 // SIG(n)= the fit, then every log beta with "*" after the species that `moved` names (none when
