@@ -179,6 +179,7 @@ void solve_point(State& st, int i) {
   const double lig = st.ligand_conc[i];
   double h = st.h_calc[i];
   int count = 0;
+  sup::charge_work();
   for (;;) {
     if (h == 0) {
       // Nothing to divide by: the point keeps its measured [H+] for this iteration.

@@ -9,6 +9,10 @@
 
 namespace fd {
 
+// run.cpp: a whole run, from the dialog to the plot file (status 0) or a fatal end; the file
+// names are taken from args[0..arg_count) first.
+int run(State& st, char** args, int arg_count);
+
 // units.cpp: file names from the command line or the keyboard; files opened on first use.
 void open_model(State& st);
 rec::Out& use_unit(State& st, Unit& unit);

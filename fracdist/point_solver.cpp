@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fracdist.h"
+#include "support.h"
 
 namespace fd {
 
@@ -153,6 +154,7 @@ void solve_point(State& st) {
   st.free_conc[nc] = std::pow(10.0, -st.ph);
   for (;;) {
     ++st.iterations;
+    sup::charge_work();
     for (int k = 1; k <= nc; ++k) st.log_free[k] = std::log10(st.free_conc[k]);
     species_from_free(st);
     balances(st);

@@ -55,7 +55,9 @@ void trace(State& st, const Search& s, int k) {
   rec::write_list(st.term, L, items.span());
 }
 
+// An infinite saturation would halve for ever: it takes the largest step there is.
 void halve_to_limit(double& step) {
+  if (std::isinf(step)) step = std::copysign(half_limit, step);
   while (std::fabs(step) > half_limit) step = step / 2;
 }
 

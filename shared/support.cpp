@@ -57,6 +57,30 @@ void close_all_files() {
   }
 }
 
+namespace {
+[[noreturn]] void leave(int status) {
+  close_all_files();
+  std::fflush(stdout);
+  if (exit_hook) exit_hook(status);
+  std::exit(status);
+}
+}  // namespace
+
+void end_run(int status) {
+  std::fflush(stdout);
+  leave(status);
+}
+
+void set_work_limit(long long units) {
+  detail::work_limited = units > 0;
+  detail::work_left = units;
+}
+
+void detail::work_exhausted() {
+  detail::work_limited = false;
+  leave(work_limit_status);
+}
+
 void fatal(const char* fmt, ...) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: ", program_name);
@@ -65,10 +89,7 @@ void fatal(const char* fmt, ...) {
   std::vfprintf(stderr, fmt, ap);
   va_end(ap);
   std::fputc('\n', stderr);
-  close_all_files();
-  std::fflush(stdout);
-  if (exit_hook) exit_hook(1);
-  std::exit(1);
+  leave(1);
 }
 
 void input_ended(const char* question) { fatal("input ended at the question \"%s\"", question); }

@@ -12,6 +12,10 @@ namespace sup {
 // standard output.
 [[noreturn]] void fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The normal end of a run: flushes and closes every file opened with open_file and ends with
+// `status`, through the exit hook when one is set.
+[[noreturn]] void end_run(int status);
+
 // Standard input ended while the program waited for the answer to `question`.
 [[noreturn]] void input_ended(const char* question);
 
@@ -33,6 +37,22 @@ std::FILE* open_file(const char* path, const char* mode);
 int close_file(std::FILE* f);
 int open_file_count();
 void close_all_files();
+
+// The work of a run. A host that runs a program on made-up input (a fuzz target) bounds it by
+// the size of that input, so that every run ends however large the numbers typed: programs
+// charge their long computations here (a unit is about the solution of one point) and, past
+// the limit, the run ends as a fatal end does, with status work_limit_status. A normal run
+// has no limit.
+constexpr int work_limit_status = 3;
+void set_work_limit(long long units);  // 0: no limit
+namespace detail {
+inline bool work_limited = false;
+inline long long work_left = 0;
+[[noreturn]] void work_exhausted();
+}  // namespace detail
+inline void charge_work(long long units = 1) {
+  if (detail::work_limited && (detail::work_left -= units) < 0) detail::work_exhausted();
+}
 
 struct Stamp {
   int year, month, day, hour, minute, second, hundredths;

@@ -2,7 +2,6 @@
 #include "units.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "support.h"
@@ -25,7 +24,7 @@ void stop_program(State& st) {
   rec::close(st.report_file);
   rec::close(st.error_log);
   rec::finish_terminal();
-  std::exit(0);
+  sup::end_run(0);
 }
 
 }  // namespace stab

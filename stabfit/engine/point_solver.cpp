@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "determinant.h"
+#include "support.h"
 
 namespace stab {
 
@@ -145,6 +146,7 @@ PointOutcome solve_prepared_point(State& st, int j) {
 
   for (;;) {
     ++count;
+    sup::charge_work();
     for (int k = 1; k <= n; ++k)
       if (x[k] > 0) lx[k] = std::log10(x[k]);
     species_concentrations(st);
