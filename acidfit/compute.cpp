@@ -179,8 +179,8 @@ void solve_point(State& st, int i) {
   const double lig = st.ligand_conc[i];
   double h = st.h_calc[i];
   int count = 0;
-  sup::charge_work();
   for (;;) {
+    sup::charge_work(st.step_count + 1);
     if (h == 0) {
       // Nothing to divide by: the point keeps its measured [H+] for this iteration.
       st.h_calc[i] = st.h_measured[i];

@@ -145,7 +145,7 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
     const rec::Target all[] = {lb,      tag[1], coef[1], tag[2], coef[2], tag[3], coef[3], tag[4],
                                coef[4], tag[5], coef[5], tag[6], coef[6], tag[7], coef[7]};
     rec::ReadStatus s =
-        rec::read_list(in, species_line, std::span<const rec::Target>(all, 1 + 2 * n));
+        rec::read_list(in, species_line, std::span<const rec::Target>(all, static_cast<std::size_t>(1 + 2 * n)));
     if (s != rec::ReadStatus::ok) return failure_of(s, in, "species");
     ++i;
     const bool end = tag[1] == 0;
@@ -176,7 +176,7 @@ LoadResult load_data(State& st, rec::In& in, bool echo) {
     double v = 0, p = 0;
     double g[max_components + 1] = {};
     const rec::Target all[] = {v, p, g[1], g[2], g[3], g[4], g[5], g[6], g[7]};
-    rec::ReadStatus s = rec::read_list(in, point_line, std::span<const rec::Target>(all, 2 + n));
+    rec::ReadStatus s = rec::read_list(in, point_line, std::span<const rec::Target>(all, static_cast<std::size_t>(2 + n)));
     if (s == rec::ReadStatus::end_of_input) break;
     if (s != rec::ReadStatus::ok) return failure_of(s, in, "point");
     ++j;

@@ -164,7 +164,9 @@ int run_program(const std::uint8_t* data, std::size_t size,
     ++k;
   }
   if (chdir(work) != 0) die("cannot enter the run directory");
+  sup::set_work_limit(work_base + work_per_byte * static_cast<long long>(size));
   const int status = catch_fatal(program);
+  sup::set_work_limit(0);
   if (fchdir(home) != 0) die("cannot return to the current directory");
   return status;
 }

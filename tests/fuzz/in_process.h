@@ -21,6 +21,10 @@ constexpr std::uint8_t part_end = 0x1e;
 // FILE_1 (which thus always exists) and standard input is empty. `program` runs with the scratch
 // directory as the current directory and returns the exit status of a normal end; the status of a
 // fatal end (sup::fatal) is returned as well. Standard output goes to /dev/null throughout.
+// The run's work is bounded by the size of the input (work_base + work_per_byte * size units
+// of sup::charge_work); past that it ends with sup::work_limit_status.
+constexpr long long work_base = 1000000;
+constexpr long long work_per_byte = 10000;
 int run_program(const std::uint8_t* data, std::size_t size,
                 std::initializer_list<const char*> files, int (*program)(),
                 bool keyboard_part = true);

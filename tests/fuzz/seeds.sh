@@ -47,4 +47,59 @@ for case in "$top"/tests/pclview/*/; do
   { [ -f "$case/args.txt" ] && cat "$case/args.txt"
     printf '%s' "$rs"; [ -f "$stream" ] && cat "$stream"; } | seed pclview_run
 done
+# stabfit: data files, scratch files (species count, component count, FOR003.DAT, FOR002.DAT)
+# and whole runs (answers, FOR004.DAT, FOR003.DAT, FOR002.DAT).
+for f in "$top"/tests/stabfit/*/input/FOR004.DAT "$top"/examples/stabfit/FOR004.DAT; do
+  seed stabfit_data_file <"$f"
+done
+for case in "$top"/tests/stabfit/*/; do
+  for dir in "$case/input" "$case/expected"; do
+    [ -f "$dir/FOR003.DAT" ] || continue
+    species=$(wc -l <"$dir/FOR003.DAT")
+    components=0
+    [ -f "$dir/FOR002.DAT" ] && components=$(( $(wc -l <"$dir/FOR002.DAT") - 2 ))
+    [ "$components" -ge 0 ] || components=0
+    { printf "\\$(printf %o "$species")\\$(printf %o "$components")"
+      cat "$dir/FOR003.DAT"; printf '%s' "$rs"
+      [ -f "$dir/FOR002.DAT" ] && cat "$dir/FOR002.DAT"; } | seed stabfit_scratch
+  done
+done
+for case in "$top"/tests/stabfit/*/ "$top"/examples/stabfit/; do
+  [ -f "$case/answers.txt" ] || continue
+  in="$case/input"; [ -d "$in" ] || in="$case"
+  { cat "$case/answers.txt"
+    for f in FOR004.DAT FOR003.DAT FOR002.DAT; do
+      [ -f "$in/$f" ] || break
+      printf '%s' "$rs"; cat "$in/$f"
+    done; } | seed stabfit_dialog
+done
+
+# acidfit: the input files (FOR003.DAT, FOR004.DAT: a dialog's answers serve as a parameter
+# file) and whole runs (answers, FOR004.DAT, FOR003.DAT).
+for case in "$top"/tests/acidfit/*/ "$top"/examples/acidfit/; do
+  [ -f "$case/answers.txt" ] || continue
+  in="$case/input"; [ -d "$in" ] || in="$case"
+  [ -f "$in/FOR004.DAT" ] || continue
+  for params in "$in/FOR003.DAT" "$case/answers.txt"; do
+    [ -f "$params" ] || continue
+    { cat "$params"; printf '%s' "$rs"; cat "$in/FOR004.DAT"; } | seed acidfit_files
+  done
+  { cat "$case/answers.txt"; printf '%s' "$rs"; cat "$in/FOR004.DAT"
+    [ -f "$in/FOR003.DAT" ] && { printf '%s' "$rs"; cat "$in/FOR003.DAT"; }; } | seed acidfit_dialog
+done
+
+# fracdist: model files (number of solubility products, model) and whole runs (arguments,
+# answers, model) with the model renamed MODEL.DAT.
+for case in "$top"/tests/fracdist/*/ "$top"/examples/fracdist/; do
+  in="$case/input"; [ -d "$in" ] || in="$case"
+  model=$(ls "$in" | grep -v -e '^FOR007' -e '\.md$' -e '\.sh$' | head -n 1)
+  [ -n "$model" ] || continue
+  for solids in 0 1; do
+    { printf "\\$(printf %o "$solids")"; cat "$in/$model"; } | seed fracdist_model
+  done
+  [ -f "$case/answers.txt" ] || continue
+  { [ -f "$case/args.txt" ] && sed "s/$model/MODEL.DAT/" "$case/args.txt"
+    printf '%s' "$rs"; sed "s/$model/MODEL.DAT/" "$case/answers.txt"
+    printf '%s' "$rs"; cat "$in/$model"; } | seed fracdist_dialog
+done
 for d in "$out"/*/; do echo "$(ls "$d" | wc -l) seeds in $d"; done

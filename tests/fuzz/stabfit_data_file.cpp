@@ -1,0 +1,48 @@
+// Fuzz target: stabfit's data file reader (title, components, parameters, species, points)
+// with the echo, then the derive of the per-point tables, on the bytes as FOR004.DAT. A file
+// it accepts must leave the counts within the tables.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "in_process.h"
+#include "reader.h"
+#include "state.h"
+
+namespace {
+
+stab::State st;
+const std::uint8_t* input;
+std::size_t input_size;
+
+void require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "data file accepted, but %s\n", what);
+  std::abort();
+}
+
+int read_data_file() {
+  st = stab::State{};
+  rec::In in;
+  in.f = fz::memory_file(input, input_size);
+  const stab::LoadResult r = stab::load_data(st, in, true);
+  std::fclose(in.f);
+  if (r.failure != stab::LoadResult::Failure::none) return 1;
+  require(st.component_count >= 1 && st.component_count <= stab::max_components,
+          "the component count is out of range");
+  require(st.species_count >= 0 && st.species_count <= stab::max_species,
+          "the species count is out of range");
+  require(st.point_count >= 0 && st.point_count <= stab::max_points,
+          "the point count is out of range");
+  stab::derive(st, true);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  input = data;
+  input_size = size;
+  fz::catch_fatal(read_data_file);
+  return 0;
+}
