@@ -40,8 +40,9 @@ void close_all_files();
 
 // The work of a run. A host that runs a program on made-up input (a fuzz target) bounds it by
 // the size of that input, so that every run ends however large the numbers typed: programs
-// charge their long computations here (a unit is about one term of one balance: an iteration
-// of a point's solution costs species times component pairs) and, past
+// charge their long computations here (a unit is about one term of one balance or one step of
+// an elimination: an iteration of a point's solution costs species times component pairs,
+// plus a fourth power of the order for Cramer's rule) and, past
 // the limit, the run ends as a fatal end does, with status work_limit_status. A normal run
 // has no limit.
 constexpr int work_limit_status = 3;

@@ -7,5 +7,6 @@ if [ ! -f "$work/FRACDRAW.PCL" ]; then
   echo "no FRACDRAW.PCL in $work: no page to draw"
   exit 0
 fi
-"$bin/pclview" "$work/FRACDRAW.PCL" | sed 's/^/page drawn: /'
+# Run beside the stream: the page names its stream, and a path of this machine means nothing on another.
+(cd "$work" && "$bin/pclview" FRACDRAW.PCL) | sed "s|^|page drawn: $work/|"
 echo "open it in a browser, or print the stream itself: lp -o raw $work/FRACDRAW.PCL"

@@ -146,7 +146,8 @@ PointOutcome solve_prepared_point(State& st, int j) {
 
   for (;;) {
     ++count;
-    sup::charge_work((st.species_count + 1) * n * (n + 1) / 2);
+    // The balances over the species, and Cramer's rule at its dearest (after a zero pivot).
+    sup::charge_work((st.species_count + 1) * n * (n + 1) / 2 + n * n * n * n / 3);
     for (int k = 1; k <= n; ++k)
       if (x[k] > 0) lx[k] = std::log10(x[k]);
     species_concentrations(st);
