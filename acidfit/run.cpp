@@ -2,12 +2,13 @@
 // a pass to its report and the output choice, the output choice to the header again or to
 // the options menu, and the menu back into the computation, the millimole search, top of
 // program or the stop.
+#include "run.h"
+
 #include "compute.h"
 #include "dialog.h"
 #include "menu.h"
 #include "mmol_search.h"
 #include "report.h"
-#include "run.h"
 #include "state.h"
 
 namespace acid {

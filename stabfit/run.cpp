@@ -1,19 +1,19 @@
 // run.cpp: the STABFIT driver: start-up (files, banner, data file, options, first computation)
 // and the main menu.
+#include "run.h"
+
 #include "engine/compute_pass.h"
 #include "engine/refine.h"
 #include "options.h"
 #include "prompt.h"
 #include "reader.h"
 #include "report.h"
-#include "run.h"
 #include "state.h"
 #include "support.h"
 #include "units.h"
 
 namespace stab {
 namespace {
-
 
 // clang-format off
 constexpr rec::Layout banner = early_build

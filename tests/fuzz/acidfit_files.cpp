@@ -17,19 +17,13 @@ namespace {
 
 acid::State st;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "files accepted, but %s\n", what);
-  std::abort();
-}
-
 int read_files() {
   st = acid::State{};
   acid::program_start(st);
   acid::top_of_program(st);
   acid::start_pass(st);
-  require(st.point_count >= 1 && st.point_count <= acid::max_points,
-          "the point count is out of range");
+  fz::require(st.point_count >= 1 && st.point_count <= acid::max_points,
+              "the point count is out of range");
   return 0;
 }
 

@@ -17,12 +17,6 @@ const std::uint8_t* input;
 std::size_t input_size;
 int solid_count;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "model file accepted, but %s\n", what);
-  std::abort();
-}
-
 int read_model() {
   st = fd::State{};
   st.term = rec::terminal_out();
@@ -34,10 +28,10 @@ int read_model() {
   fd::read_solid_lines(st);
   std::fclose(st.model.f);
   st.model.f = nullptr;
-  require(st.component_count >= 2 && st.component_count <= fd::max_components,
-          "the component count is out of range");
-  require(st.species_count >= 0 && st.species_count + st.solid_count <= fd::max_entries,
-          "the species count is out of range");
+  fz::require(st.component_count >= 2 && st.component_count <= fd::max_components,
+              "the component count is out of range");
+  fz::require(st.species_count >= 0 && st.species_count + st.solid_count <= fd::max_entries,
+              "the species count is out of range");
   return 0;
 }
 

@@ -17,12 +17,6 @@ fd::State st;
 const std::uint8_t* input;
 std::size_t input_size;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "plot file accepted, but %s\n", what);
-  std::abort();
-}
-
 int read_plot_file() {
   st = fd::State{};
   fd::console_use(stdout);
@@ -33,18 +27,18 @@ int read_plot_file() {
             fd::read_points(st, file, err) && fd::read_tables(st, file, err);
   std::fclose(file.f);
   if (!ok) return 1;
-  require(st.title_len >= 0 && st.title_len <= fd::text_cap, "the title overruns");
-  require(
+  fz::require(st.title_len >= 0 && st.title_len <= fd::text_cap, "the title overruns");
+  fz::require(
       st.listed_count >= 0 && st.listed_count <= st.table_count && st.table_count <= fd::max_lines,
       "the curve and species counts are out of range");
-  require(st.component_count >= 0 && st.component_count <= fd::max_components,
-          "the component count is out of range");
-  require(st.last_point >= -1 && st.last_point <= fd::max_drawn_point,
-          "the last point is out of range");
-  require(st.ph_range >= 1.0f && st.ph_range <= fd::graph_width * 300.0f,
-          "the pH range is out of range");
-  require(st.dots_per_step >= 1.0f && st.dots_per_step <= 2.0f * fd::graph_width * 300.0f,
-          "the dots per step are out of range");
+  fz::require(st.component_count >= 0 && st.component_count <= fd::max_components,
+              "the component count is out of range");
+  fz::require(st.last_point >= -1 && st.last_point <= fd::max_drawn_point,
+              "the last point is out of range");
+  fz::require(st.ph_range >= 1.0f && st.ph_range <= fd::graph_width * 300.0f,
+              "the pH range is out of range");
+  fz::require(st.dots_per_step >= 1.0f && st.dots_per_step <= 2.0f * fd::graph_width * 300.0f,
+              "the dots per step are out of range");
   return 0;
 }
 

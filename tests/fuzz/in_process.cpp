@@ -62,7 +62,7 @@ void set_up() {
   if (home < 0) die("cannot keep the current directory");
   null_out = open("/dev/null", O_WRONLY);
   if (null_out < 0) die("cannot open /dev/null");
-  own_out = dup(1);  // none when the fuzzer has closed it
+  own_out = dup(1);                             // none when the fuzzer has closed it
   setenv("SOURCE_DATE_EPOCH", "701705100", 1);  // the same dates and times in every run
 }
 
@@ -93,6 +93,12 @@ const char* scratch_dir() {
 }
 
 void clear_scratch() { remove_files(scratch_dir()); }
+
+void require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "the input was accepted, but %s\n", what);
+  std::abort();
+}
 
 std::FILE* memory_file(const std::uint8_t* data, std::size_t size) {
   static char empty[1];

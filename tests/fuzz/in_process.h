@@ -41,6 +41,10 @@ const char* scratch_dir();
 // Removes every file of the scratch directory.
 void clear_scratch();
 
+// A fault of the target's own finding: when `ok` is false, "the input was accepted, but
+// <what>" on standard error and an abort, which the fuzzer reports.
+void require(bool ok, const char* what);
+
 // A stream reading data[0..size) (an empty one for size 0); close it with std::fclose.
 std::FILE* memory_file(const std::uint8_t* data, std::size_t size);
 

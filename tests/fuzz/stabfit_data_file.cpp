@@ -15,12 +15,6 @@ stab::State st;
 const std::uint8_t* input;
 std::size_t input_size;
 
-void require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "data file accepted, but %s\n", what);
-  std::abort();
-}
-
 int read_data_file() {
   st = stab::State{};
   rec::In in;
@@ -28,12 +22,12 @@ int read_data_file() {
   const stab::LoadResult r = stab::load_data(st, in, true);
   std::fclose(in.f);
   if (r.failure != stab::LoadResult::Failure::none) return 1;
-  require(st.component_count >= 1 && st.component_count <= stab::max_components,
-          "the component count is out of range");
-  require(st.species_count >= 0 && st.species_count <= stab::max_species,
-          "the species count is out of range");
-  require(st.point_count >= 0 && st.point_count <= stab::max_points,
-          "the point count is out of range");
+  fz::require(st.component_count >= 1 && st.component_count <= stab::max_components,
+              "the component count is out of range");
+  fz::require(st.species_count >= 0 && st.species_count <= stab::max_species,
+              "the species count is out of range");
+  fz::require(st.point_count >= 0 && st.point_count <= stab::max_points,
+              "the point count is out of range");
   stab::derive(st, true);
   return 0;
 }
