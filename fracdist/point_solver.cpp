@@ -151,11 +151,12 @@ void solve_point(State& st) {
     st.first_solve_done = true;
   }
   st.iterations = 0;
+  // The balances over the species, and Cramer's rule at its dearest (after a zero pivot).
+  const long long iteration_work = (st.species_count + 1) * nc * (nc + 1) / 2 + n * n * n * n / 3;
   st.free_conc[nc] = std::pow(10.0, -st.ph);
   for (;;) {
     ++st.iterations;
-    // The balances over the species, and Cramer's rule at its dearest (after a zero pivot).
-    sup::charge_work((st.species_count + 1) * nc * (nc + 1) / 2 + n * n * n * n / 3);
+    sup::charge_work(iteration_work);
     for (int k = 1; k <= nc; ++k) st.log_free[k] = std::log10(st.free_conc[k]);
     species_from_free(st);
     balances(st);

@@ -143,11 +143,12 @@ PointOutcome solve_prepared_point(State& st, int j) {
   double* F = st.residual;
   const double* total = st.total_conc[j];
   int count = 0;
+  // The balances over the species, and Cramer's rule at its dearest (after a zero pivot).
+  const long long iteration_work = (st.species_count + 1) * n * (n + 1) / 2 + n * n * n * n / 3;
 
   for (;;) {
     ++count;
-    // The balances over the species, and Cramer's rule at its dearest (after a zero pivot).
-    sup::charge_work((st.species_count + 1) * n * (n + 1) / 2 + n * n * n * n / 3);
+    sup::charge_work(iteration_work);
     for (int k = 1; k <= n; ++k)
       if (x[k] > 0) lx[k] = std::log10(x[k]);
     species_concentrations(st);
