@@ -11,12 +11,10 @@
 namespace {
 
 cc::State st;
-const std::uint8_t* input;
-std::size_t input_size;
 
-int read_report() {
+int read_report(std::FILE* stream) {
   st = cc::State{};
-  st.report = fz::memory_file(input, input_size);
+  st.report = stream;
   if (cc::scan_to_results(st) == cc::ReadStatus::ok) {
     int field = 0;
     while (cc::read_row(st, field) == cc::ReadStatus::ok && !(st.x == 0.0f && st.y1 == 0.0f)) {
@@ -24,15 +22,12 @@ int read_report() {
     }
   }
   if (st.title_length > cc::title_capacity) std::abort();
-  std::fclose(st.report);
   return 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  input = data;
-  input_size = size;
-  fz::catch_fatal(read_report);
+  fz::read_stream(data, size, read_report);
   return 0;
 }

@@ -12,25 +12,20 @@
 namespace {
 
 fd::State st;
-const std::uint8_t* input;
-std::size_t input_size;
 
-int read_fine_tune_file() {
+int read_fine_tune_file(std::FILE* stream) {
   st = fd::State{};
   fd::console_use(stdout);
   fd::DataFile file;
-  file.f = fz::memory_file(input, input_size);
+  file.f = stream;
   fd::FileError err;
   bool ok = fd::read_fine_tune(st, file, err);
-  std::fclose(file.f);
   return ok ? 0 : 1;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  input = data;
-  input_size = size;
-  fz::catch_fatal(read_fine_tune_file);
+  fz::read_stream(data, size, read_fine_tune_file);
   return 0;
 }

@@ -3,7 +3,6 @@
 // A file it accepts must leave the state within what the page code relies on.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "console.h"
 #include "data_file.h"
@@ -14,18 +13,15 @@
 namespace {
 
 fd::State st;
-const std::uint8_t* input;
-std::size_t input_size;
 
-int read_plot_file() {
+int read_plot_file(std::FILE* stream) {
   st = fd::State{};
   fd::console_use(stdout);
   fd::DataFile file;
-  file.f = fz::memory_file(input, input_size);
+  file.f = stream;
   fd::FileError err;
   bool ok = fd::read_title(st, file, err) && fd::read_grid_and_counts(st, file, err) &&
             fd::read_points(st, file, err) && fd::read_tables(st, file, err);
-  std::fclose(file.f);
   if (!ok) return 1;
   fz::require(st.title_len >= 0 && st.title_len <= fd::text_cap, "the title overruns");
   fz::require(
@@ -45,8 +41,6 @@ int read_plot_file() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  input = data;
-  input_size = size;
-  fz::catch_fatal(read_plot_file);
+  fz::read_stream(data, size, read_plot_file);
   return 0;
 }

@@ -85,6 +85,16 @@ void write_file(const char* path, const std::uint8_t* data, std::size_t size) {
   if (std::fclose(f) != 0) die("cannot write an input file");
 }
 
+// A stream reading data[0..size) (an empty one for size 0).
+std::FILE* memory_file(const std::uint8_t* data, std::size_t size) {
+  static char empty[1];
+  std::FILE* f =
+      size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : fmemopen(empty, 1, "rb");
+  if (!f) die("cannot open a memory stream");
+  if (size == 0) std::fgetc(f);  // now at the end: no byte to read
+  return f;
+}
+
 }  // namespace
 
 const char* scratch_dir() {
@@ -98,15 +108,6 @@ void require(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "the input was accepted, but %s\n", what);
   std::abort();
-}
-
-std::FILE* memory_file(const std::uint8_t* data, std::size_t size) {
-  static char empty[1];
-  std::FILE* f =
-      size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : fmemopen(empty, 1, "rb");
-  if (!f) die("cannot open a memory stream");
-  if (size == 0) std::fgetc(f);  // now at the end: no byte to read
-  return f;
 }
 
 int catch_fatal(int (*body)()) {
@@ -129,6 +130,16 @@ int catch_fatal(int (*body)()) {
   sup::close_all_files();
   if (lowest_free_descriptor() != before)
     die("the run left a file open (opened without sup::open_file)");
+  return status;
+}
+
+int read_stream(const std::uint8_t* data, std::size_t size, int (*read)(std::FILE* stream)) {
+  static std::FILE* stream;
+  static int (*reader)(std::FILE*);
+  stream = memory_file(data, size);
+  reader = read;
+  const int status = catch_fatal([] { return reader(stream); });
+  std::fclose(stream);
   return status;
 }
 

@@ -36,6 +36,11 @@ int run_program(const std::uint8_t* data, std::size_t size,
 // call on.
 int catch_fatal(int (*body)());
 
+// Runs `read` on a stream reading data[0..size), with fatal ends caught as catch_fatal does,
+// and closes the stream afterwards however the run ended (`read` leaves it open). Returns the
+// status of `read` or of the fatal end.
+int read_stream(const std::uint8_t* data, std::size_t size, int (*read)(std::FILE* stream));
+
 // The directory the programs run in (absolute), made at first use and removed at exit.
 const char* scratch_dir();
 // Removes every file of the scratch directory.
@@ -44,8 +49,5 @@ void clear_scratch();
 // A fault of the target's own finding: when `ok` is false, "the input was accepted, but
 // <what>" on standard error and an abort, which the fuzzer reports.
 void require(bool ok, const char* what);
-
-// A stream reading data[0..size) (an empty one for size 0); close it with std::fclose.
-std::FILE* memory_file(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fz

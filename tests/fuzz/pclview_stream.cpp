@@ -11,25 +11,20 @@
 namespace {
 
 pv::State st;
-const std::uint8_t* input;
-std::size_t input_size;
 
-int interpret_stream() {
+int interpret_stream(std::FILE* stream) {
   st = pv::State{};
   st.stream_name = "stream";
   std::snprintf(st.prefix, sizeof st.prefix, "%s/page", fz::scratch_dir());
-  st.stream = fz::memory_file(input, input_size);
+  st.stream = stream;
   pv::interpret(st);
-  std::fclose(st.stream);
   return 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  input = data;
-  input_size = size;
   fz::clear_scratch();
-  fz::catch_fatal(interpret_stream);
+  fz::read_stream(data, size, interpret_stream);
   return 0;
 }

@@ -3,7 +3,6 @@
 // it accepts must leave the counts within the tables.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "in_process.h"
 #include "reader.h"
@@ -12,15 +11,12 @@
 namespace {
 
 stab::State st;
-const std::uint8_t* input;
-std::size_t input_size;
 
-int read_data_file() {
+int read_data_file(std::FILE* stream) {
   st = stab::State{};
   rec::In in;
-  in.f = fz::memory_file(input, input_size);
+  in.f = stream;
   const stab::LoadResult r = stab::load_data(st, in, true);
-  std::fclose(in.f);
   if (r.failure != stab::LoadResult::Failure::none) return 1;
   fz::require(st.component_count >= 1 && st.component_count <= stab::max_components,
               "the component count is out of range");
@@ -35,8 +31,6 @@ int read_data_file() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  input = data;
-  input_size = size;
-  fz::catch_fatal(read_data_file);
+  fz::read_stream(data, size, read_data_file);
   return 0;
 }
