@@ -76,4 +76,35 @@ TEST(FatalEnd, ClosesEveryFileThenCallsTheHook) {
   rmdir(dir);
 }
 
+// A normal end closes the files the same way and leaves through the hook with its status.
+TEST(NormalEnd, ClosesEveryFileThenCallsTheHookWithItsStatus) {
+  ASSERT_NE(sup::open_file("/dev/null", "rb"), nullptr);
+  hook_status = -1;
+  sup::set_exit_hook(back_to_test);
+  if (setjmp(landing) == 0) sup::end_run(0);
+  sup::set_exit_hook(nullptr);
+  EXPECT_EQ(hook_status, 0);
+  EXPECT_EQ(sup::open_file_count(), 0);
+}
+
+// The work of a run: free without a limit; with one, the charge that goes past it ends the run
+// with work_limit_status, and the limit is gone afterwards.
+TEST(WorkLimit, EndsTheRunAtTheChargeThatGoesPastIt) {
+  for (int k = 0; k < 1000; ++k) sup::charge_work(1000000);  // no limit: nothing happens
+
+  sup::set_work_limit(100);
+  hook_status = -1;
+  volatile int charged = 0;
+  sup::set_exit_hook(back_to_test);
+  if (setjmp(landing) == 0)
+    for (;;) {
+      sup::charge_work(30);
+      charged = charged + 30;
+    }
+  sup::set_exit_hook(nullptr);
+  EXPECT_EQ(hook_status, sup::work_limit_status);
+  EXPECT_EQ(charged, 90);     // 30, 60, 90 fit; 120 does not
+  sup::charge_work(1000000);  // the limit ended with the run
+}
+
 }  // namespace
