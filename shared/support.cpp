@@ -66,10 +66,7 @@ namespace {
 }
 }  // namespace
 
-void end_run(int status) {
-  std::fflush(stdout);
-  leave(status);
-}
+void end_run(int status) { leave(status); }
 
 void set_work_limit(long long units) {
   detail::work_limited = units > 0;

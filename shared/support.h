@@ -39,12 +39,11 @@ int open_file_count();
 void close_all_files();
 
 // The work of a run. A host that runs a program on made-up input (a fuzz target) bounds it by
-// the size of that input, so that every run ends however large the numbers typed: programs
+// the size of that input, so that every run ends however large the numbers typed. Programs
 // charge their long computations here (a unit is about one term of one balance or one step of
 // an elimination: an iteration of a point's solution costs species times component pairs,
-// plus a fourth power of the order for Cramer's rule) and, past
-// the limit, the run ends as a fatal end does, with status work_limit_status. A normal run
-// has no limit.
+// plus a fourth power of the order for Cramer's rule); past the limit the run ends as a fatal
+// end does, with status work_limit_status. A normal run has no limit.
 constexpr int work_limit_status = 3;
 void set_work_limit(long long units);  // 0: no limit
 namespace detail {

@@ -133,6 +133,20 @@ int catch_fatal(int (*body)()) {
   return status;
 }
 
+std::size_t take_arguments(const std::uint8_t* data, std::size_t size, std::size_t max,
+                           std::vector<std::string>& arguments) {
+  arguments.clear();
+  std::size_t i = 0;
+  while (i < size && data[i] != part_end) {
+    std::string arg;
+    for (; i < size && data[i] != '\n' && data[i] != part_end; ++i)
+      if (data[i] != 0) arg += static_cast<char>(data[i]);
+    if (i < size && data[i] == '\n') ++i;
+    if (arguments.size() < max && arg.find('/') == std::string::npos) arguments.push_back(arg);
+  }
+  return i < size ? i + 1 : size;
+}
+
 int read_stream(const std::uint8_t* data, std::size_t size, int (*read)(std::FILE* stream)) {
   static std::FILE* stream;
   static int (*reader)(std::FILE*);

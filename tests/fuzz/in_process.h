@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace fz {
 
@@ -35,6 +37,13 @@ int run_program(const std::uint8_t* data, std::size_t size,
 // Standard output of the body goes to /dev/null; SOURCE_DATE_EPOCH is set from the first
 // call on.
 int catch_fatal(int (*body)());
+
+// The command line at the head of an input laid out as ARGUMENTS [RS REST]: one argument a
+// line (NUL bytes dropped), at most `max` of them; an argument holding a slash is left out, so
+// that every name a program is given stays in the scratch directory. Returns the size of the
+// head with its separator (the whole input when there is none).
+std::size_t take_arguments(const std::uint8_t* data, std::size_t size, std::size_t max,
+                           std::vector<std::string>& arguments);
 
 // Runs `read` on a stream reading data[0..size), with fatal ends caught as catch_fatal does,
 // and closes the stream afterwards however the run ended (`read` leaves it open). Returns the
