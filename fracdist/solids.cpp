@@ -40,6 +40,13 @@ bool present(const State& st, int j) {
   return false;
 }
 
+// Whether the search ever left anything of a component in solid j.
+bool formed(const State& st, int j) {
+  for (int k = 1; k < st.component_count; ++k)
+    if (st.bound_in_solid[j][k] != 0) return true;
+  return false;
+}
+
 void trace(State& st, const Search& s, int k) {
   static constexpr rec::Layout L = rec::layout("(1X,3I3,1P,(6E11.4))");
   const int n = st.component_count - 1;
@@ -196,9 +203,11 @@ void settle_solids(State& st) {
     }
     if (settled) break;
   }
+  // A search that stepped back past what the solid held leaves a negative amount: shown as it
+  // is, so that it cannot pass for a solid that never formed (nothing bound: 0).
   for (int j = first; j <= last; ++j) {
-    if (!present(st, j)) {
-      st.species_conc[j] = 0;  // never formed, or all dissolved again
+    if (!formed(st, j)) {
+      st.species_conc[j] = 0;
       continue;
     }
     double amount = max_solid_amount;
