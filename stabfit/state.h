@@ -104,7 +104,9 @@ struct State {
 
   // ---- compute pass ----
   double point_weight[max_points + 1] = {};
-  bool weight_defined[max_points + 1] = {};  // false where the neighbours' pH are equal
+  // True where the last recomputation met equal pH at the neighbours. A weight that was never
+  // computed (a point beyond the count at that time) is 0, not undefined: it counts nothing.
+  bool weight_undefined[max_points + 1] = {};
   bool weights_stale = true;
   double species_cutoff = 0;  // mol/L; species below it are left out
   double log_species_cutoff = 0;

@@ -20,14 +20,17 @@ const double cutoff_scale = static_cast<double>(1.0e-8f);
 
 // A point weighs the inverse square of the pH change across it: little on a steep part of the
 // curve, much in a buffer region. The end points use the one-sided change with a factor 0.25.
-// Equal pH at the neighbours (or fewer than two points) leaves the weight undefined.
+// Equal pH at the neighbours (or fewer than two points) leaves the weight undefined. Points
+// beyond the count keep the weights they had.
 void compute_weights(State& st) {
   const int n = st.point_count;
-  for (int j = 1; j <= n; ++j) st.weight_defined[j] = false;
-  if (n < 2) return;
+  if (n < 2) {
+    for (int j = 1; j <= n; ++j) st.weight_undefined[j] = true;
+    return;
+  }
   auto set = [&](int j, double numerator, double diff) {
     const double sq = diff * diff;
-    st.weight_defined[j] = sq != 0.0;
+    st.weight_undefined[j] = sq == 0.0;
     st.point_weight[j] = sq != 0.0 ? numerator / sq : 0.0;
   };
   for (int j = 2; j <= n - 1; ++j) set(j, 1.0, st.ph[j + 1] - st.ph[j - 1]);
@@ -60,7 +63,7 @@ void compute_pass(State& st, int& mode) {
 
   bool refused = false;
   for (int j = first; j <= last; j += step) {
-    if (st.weight_defined[j]) continue;
+    if (!st.weight_undefined[j]) continue;
     rec::write_list(st.terminal, no_weight, {j});
     refused = true;
   }
