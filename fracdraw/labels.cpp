@@ -71,10 +71,12 @@ void write_labels(State& st) {
     }
     if (pq <= 5) continue;
 
-    // Solids are the last lines of both the curves and the species table.
+    // Solids are the last lines of both the curves and the species table. A curve without a
+    // species line of its own (more curves than lines) gets the empty label of an all-zero line.
     int e = static_cast<float>(j) <= static_cast<float>(st.listed_count) - st.solid_count
                 ? j
                 : st.table_count - st.listed_count + j;
+    if (e < 1 || e > st.table_count) e = 0;  // row 0 of the table is never read: all zeros
     LabelText label{};
     float width = 0.0f;
     for (int k = 1; k <= st.component_count; ++k) {

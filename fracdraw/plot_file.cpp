@@ -82,8 +82,6 @@ bool read_grid_and_counts(State& st, DataFile& file, FileError& err) {
     return fail(err, "line %ld: more than %d species lines", line, max_lines);
   if (counts[2] > static_cast<float>(max_components))
     return fail(err, "line %ld: more than %d components", line, max_components);
-  if (counts[0] > counts[1])
-    return fail(err, "line %ld: more curves per point than species lines", line);
   st.listed_count = static_cast<int>(counts[0]);
   st.table_count = static_cast<int>(counts[1]);
   st.component_count = static_cast<int>(counts[2]);
@@ -101,11 +99,6 @@ bool read_grid_and_counts(State& st, DataFile& file, FileError& err) {
   if (!(st.dots_per_step >= 1.0f))
     return fail(err, "line %ld: the pH step of the grid (%g) is too small to give one dot per step",
                 grid_line, static_cast<double>(st.ph_step));
-  // A grid of two points or more never steps further than twice the graph's width.
-  if (st.dots_per_step > 2.0f * graph_width * 300.0f)
-    return fail(
-        err, "line %ld: the pH step of the grid (%g) spans more than twice the width of the graph",
-        grid_line, static_cast<double>(st.ph_step));
   return true;
 }
 
@@ -119,10 +112,9 @@ bool read_points(State& st, DataFile& file, FileError& err) {
     for (int j = 1; j <= st.listed_count; ++j) {
       float v = 0.0f;
       if (!number(file, v, line, what, err)) return false;
-      if (v < 0.0f) {  // the end mark
-        if (j > 1)
-          return fail(err, "line %ld: the end mark follows only %d of the %d values of point %d",
-                      line, j - 1, st.listed_count, i);
+      // The end mark, also inside a block: files whose counts line came out one short put it
+      // there. The values of that block already read stay, beyond the last point.
+      if (v < 0.0f) {
         st.last_point = i - 1 < max_drawn_point ? i - 1 : max_drawn_point;
         return true;
       }

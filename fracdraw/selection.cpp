@@ -49,20 +49,19 @@ bool hydrogen_or_hydroxide(const State& st, int i) {
   return st.stoich[i][last] == 1 || st.stoich[i][last] == -1;
 }
 
+// Any number is taken: one that is not a component of the file (above the count, negative, not
+// whole) is in no species line, so it unmarks nothing.
 void select_by_components(State& st) {
   static const char question[] = "PRINT SPECIES BY PRESENCE OF COMPONENT NUMBER (NSP=)";
   bool marked_all = false;
   for (;;) {
     float c = ask_number(question);
     if (c == 0.0f) return;
-    if (!whole(c) || c < 0.0f || c > static_cast<float>(st.component_count)) {
-      redo_from_start();
-      continue;
-    }
     if (!marked_all) {
       for (int i = 1; i <= st.table_count; ++i) st.skip[i] = static_cast<float>(i);
       marked_all = true;
     }
+    if (!whole(c) || c < 1.0f || c > static_cast<float>(st.component_count)) continue;
     int k = static_cast<int>(c);
     for (int i = 1; i <= st.table_count; ++i)
       if (st.stoich[i][k] != 0) st.skip[i] = 0.0f;

@@ -227,12 +227,9 @@ TEST(PlotFile, RefusesWhatItCannotDraw) {
   } cases[] = {
       {plot_text(100, 100, 3, 2, true), "line 3: more than 99 curves"},
       {plot_text(3, 3, 14, 2, true), "line 3: more than 13 components"},
-      {plot_text(4, 3, 3, 2, true), "line 3: more curves per point than species lines"},
       {plot_text(2, 2, 2, 2, true, "2 2.9 0.1"), "line 2: the pH range of the grid"},
       {plot_text(2, 2, 2, 2, true, "2 12 0.001"), "too small to give one dot"},
       {plot_text(2, 2, 2, 2, true, "0 1e30 1e27"), "is wider than 1800 units"},
-      {plot_text(2, 2, 2, 2, true, "2 3 100"), "spans more than twice the width"},
-      {"TITLE\r\n2 12 0.1\r\n2 2 2\r\n500\r\n-1\r\n", "line 5: the end mark follows only 1"},
       {"TITLE\r\n2 12 0.1\r\n2.5 2 2\r\n", "line 3: the counts must be whole"},
       {"TITLE\r\n2 12 0.1\r\n1 1 1\r\n5 -1\r\n1 1.5 40000\r\n",
        "coefficient 40000 in species line 1"},
@@ -244,6 +241,30 @@ TEST(PlotFile, RefusesWhatItCannotDraw) {
     st = fd::State{};
     std::string err = read_plot(c.text, st);
     EXPECT_NE(err.find(c.failure), std::string::npos) << "got: " << err;
+  }
+}
+
+// Files the page is drawn from although they look wrong: the end mark inside a block ends the
+// blocks there, more curves than species lines, one point with a step far wider than the graph.
+TEST(PlotFile, ReadsWhatThePageCanStillDraw) {
+  const struct {
+    std::string text;
+    int last_point;
+    int listed, table;
+    float first_coefficient_of_last_line;
+  } cases[] = {
+      {"T\r\n2 12 1\r\n3 2 1\r\n1 2 3 4 5 -1\r\n1 5 1\r\n2 6 2\r\n.1,A\r\n0\r\n", 0, 3, 2, 2},
+      {plot_text(4, 3, 3, 2, true), 1, 4, 3, 1},
+      {plot_text(2, 2, 2, 1, true, "2 12 25"), 0, 2, 2, 1},
+  };
+  for (const auto& c : cases) {
+    static fd::State st;
+    st = fd::State{};
+    EXPECT_EQ(read_plot(c.text, st), "") << c.text;
+    EXPECT_EQ(st.last_point, c.last_point) << c.text;
+    EXPECT_EQ(st.listed_count, c.listed);
+    EXPECT_EQ(st.table_count, c.table);
+    EXPECT_EQ(st.stoich[c.table][1], c.first_coefficient_of_last_line);  // read in step
   }
 }
 
