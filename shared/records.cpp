@@ -293,10 +293,7 @@ void close(In& in) {
 }
 
 bool read_line(In& in, char* buf, int cap, int& len) {
-  if (in.keyboard) {
-    std::fflush(stdout);
-    sup::flush_files();
-  }
+  if (in.keyboard) sup::flush_files();
   len = 0;
   if (!in.f) return false;
   int c = std::getc(in.f);

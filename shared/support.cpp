@@ -46,6 +46,9 @@ struct Slot {
   char temp[name_cap] = {};
 };
 Slot slots[max_open_files];
+// Why standard output first failed, when a flush before a question found it: the end of the
+// run reports it (a failed write of stdio leaves no reason behind).
+int terminal_error = 0;
 // A replacement whose temporary file exists: a signal that ends the run removes it.
 volatile std::sig_atomic_t armed[max_open_files];
 
@@ -352,6 +355,9 @@ void write_failed(std::FILE* f) {
 }
 
 void flush_files() {
+  errno = 0;
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && terminal_error == 0)
+    terminal_error = errno;
   for (Slot& s : slots)
     if (s.f && s.writes && !s.replaces && !flushed(s.f)) write_failed(s.f);
 }
@@ -376,8 +382,9 @@ bool close_all_files() { return close_all(false); }
 void end_run(int status) {
   if (!close_all(false)) status = 1;
   if (!flushed(stdout)) {
-    report_failure("standard output", errno);
+    report_failure("standard output", terminal_error ? terminal_error : errno);
     std::clearerr(stdout);  // a host's next run starts clean
+    terminal_error = 0;
     status = 1;
   }
   exit_with(status);

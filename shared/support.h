@@ -51,8 +51,9 @@ void close_file(std::FILE* f);
 // A write to `f` failed, errno saying why: the message, then a fatal end in which no
 // replacement takes its name (the old files stay). `f` may be stdout.
 [[noreturn]] void write_failed(std::FILE* f);
-// Flushes the files written in place, so that they hold every record written up to now (a
-// program asks this before each question); a failure ends the run as write_failed does.
+// Flushes standard output and the files written in place, so that they hold everything
+// written up to now (a program asks this before each question). A file that fails ends the
+// run as write_failed does; standard output is reported failed at the normal end.
 void flush_files();
 // Whether `path` names the file `f` reads or writes in place, or the file replacement `f`
 // takes the place of: another name (./X, a link) for a file already open.
