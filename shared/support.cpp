@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -142,9 +142,12 @@ void sync_folder(const char* name) {
   char folder[name_cap];
   copy_name(folder, name);
   char* slash = std::strrchr(folder, '/');
-  if (!slash) std::strcpy(folder, ".");
-  else if (slash == folder) slash[1] = 0;
-  else *slash = 0;
+  if (!slash)
+    std::strcpy(folder, ".");
+  else if (slash == folder)
+    slash[1] = 0;
+  else
+    *slash = 0;
   int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -278,8 +281,8 @@ std::FILE* open_replacement(const char* path, bool sync) {
   const int folder_length = static_cast<int>(base - path);
   const int base_length = static_cast<int>(std::min<std::size_t>(std::strlen(base), 200));
   char temp[name_cap];
-  const int n = std::snprintf(temp, sizeof temp, "%.*s.%.*s.XXXXXX", folder_length, path,
-                              base_length, base);
+  const int n =
+      std::snprintf(temp, sizeof temp, "%.*s.%.*s.XXXXXX", folder_length, path, base_length, base);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof temp) {
     fd = -1;
     errno = ENAMETOOLONG;
