@@ -5,5 +5,5 @@
 int main() {
   static acid::State st;  // the one program state, for the whole run
   sup::set_program_name("acidfit");
-  return acid::run(st);
+  sup::end_run(acid::run(st));
 }

@@ -1,7 +1,8 @@
 // main.cpp: curveconv: the RESULTS table of a stabfit report (FOR001.DAT) as three XY files.
 #include "run.h"
+#include "support.h"
 
 int main() {
   static cc::State st;
-  return cc::run(st);
+  sup::end_run(cc::run(st));
 }

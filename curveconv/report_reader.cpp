@@ -22,9 +22,11 @@ ReadStatus scan_to_results(State& st) {
       std::fputc(c, stdout);
       head.feed(c);
       if (is_title) {
+        // Blanks past the limit are cut only if nothing follows them: the title drops
+        // trailing blanks anyway.
         if (st.title_length < title_capacity)
           st.title[st.title_length++] = c;
-        else
+        else if (c != ' ')
           st.title_cut = true;
       }
     });

@@ -20,7 +20,7 @@ struct State {
 
   char title[title_capacity + 1] = {};  // line 3, when it comes before the column heads
   int title_length = 0;
-  bool title_cut = false;  // line 3 was longer than title_capacity
+  bool title_cut = false;  // line 3 is longer than title_capacity without its trailing blanks
 
   char row[row_columns + 1] = {};  // columns 1..47 of the row in hand
   int row_length = 0;

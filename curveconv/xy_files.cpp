@@ -12,7 +12,7 @@ namespace cc {
 namespace {
 
 std::FILE* create(const char* name, const State& st, const char* suffix) {
-  std::FILE* f = sup::open_file(name, "wb");
+  std::FILE* f = sup::open_replacement(name);
   if (!f) sup::fatal("cannot create %s: %s", name, std::strerror(errno));
   int n = st.title_length;
   while (n > 0 && st.title[n - 1] == ' ') --n;
@@ -29,12 +29,11 @@ void pair_line(std::FILE* f, float a, float b) {
   std::fputs("\r\n", f);
 }
 
-void close_one(std::FILE*& f, const char* name) {
+// A write that failed on the way is found here, when the file is closed.
+void close_one(std::FILE*& f) {
   if (!f) return;
-  bool failed = std::ferror(f) != 0;
-  failed = sup::close_file(f) != 0 || failed;
+  sup::close_file(f);
   f = nullptr;
-  if (failed) sup::fatal("cannot write %s", name);
 }
 
 }  // namespace
@@ -56,9 +55,9 @@ void write_row(State& st) {
 }
 
 void close_outputs(State& st) {
-  close_one(st.xy, xy_name);
-  close_one(st.xycalc, xycalc_name);
-  close_one(st.combined, combined_name);
+  close_one(st.xy);
+  close_one(st.xycalc);
+  close_one(st.combined);
 }
 
 }  // namespace cc

@@ -13,7 +13,8 @@ void open_outputs(State& st);
 // Appends the row in hand (st.x, st.y1, st.y2).
 void write_row(State& st);
 
-// Closes the files that are open; a failed write is fatal, naming the file.
+// Closes the files that are open, each replacing the older one whole; a failed write is
+// fatal, naming the file.
 void close_outputs(State& st);
 
 }  // namespace cc

@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
   sup::set_program_name("fracdist");
   static fd::State st;
-  return fd::run(st, argv + 1, argc - 1);
+  sup::end_run(fd::run(st, argv + 1, argc - 1));
 }

@@ -1,7 +1,5 @@
 // units.cpp: the file units of fracdist. A unit's name is the next command-line argument
 // not yet taken, in the order the units are first used, or else typed at a prompt.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,22 +45,15 @@ void take_name(State& st, int number, char* path) {
   }
 }
 
-// Whether the file at `path` is the open file `f`: another name (./X, a link) for the same file.
-bool same_file(const char* path, std::FILE* f) {
-  struct stat named, open;
-  return f && ::stat(path, &named) == 0 && ::fstat(fileno(f), &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 // Two units on one file would destroy it: an output on the model file destroys the model, and
 // two outputs overwrite each other. The same name, or another name of a file already open.
 void refuse_shared_name(const State& st, const Unit& unit) {
-  if (std::strcmp(unit.path, st.model_path) == 0 || same_file(unit.path, st.model.f))
+  if (std::strcmp(unit.path, st.model_path) == 0 || sup::names_file(unit.path, st.model.f))
     sup::fatal("%s is the model file and cannot also be written as unit %d", unit.path,
                unit.number);
   for (const Unit* u : {&st.report, &st.plot, &st.percent, &st.concentration})
     if (u != &unit && u->opened &&
-        (std::strcmp(unit.path, u->path) == 0 || same_file(unit.path, u->out.f)))
+        (std::strcmp(unit.path, u->path) == 0 || sup::names_file(unit.path, u->out.f)))
       sup::fatal("%s is already written as unit %d and cannot also be unit %d", unit.path,
                  u->number, unit.number);
 }
@@ -79,7 +70,7 @@ rec::Out& use_unit(State& st, Unit& unit) {
   if (!unit.opened) {
     take_name(st, unit.number, unit.path);
     refuse_shared_name(st, unit);
-    if (!rec::open_write(unit.out, unit.path))
+    if (!rec::open_replace(unit.out, unit.path))
       sup::fatal("cannot create %s (unit %d): %s", unit.path, unit.number, std::strerror(errno));
     unit.opened = true;
   }

@@ -52,7 +52,8 @@ void redo_from_start() { put_line("Redo from start"); }
 int ask_text(const char* question, char* answer, int cap, bool* long_answer) {
   put(question);
   put("? ");
-  std::fflush(out);
+  if (out != stdout) std::fflush(out);
+  sup::flush_files();  // the terminal too, noting why it failed if it did
   int c = std::getc(stdin);
   if (c == EOF) sup::input_ended(*question ? question : "? (a species number)");
   int len = 0;

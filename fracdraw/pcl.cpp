@@ -1,7 +1,6 @@
 // pcl.cpp: the printer port and the PCL command bytes.
 #include "pcl.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,21 +16,20 @@ const char* port_name() {
 
 bool open(Port& port, const char* name) {
   port.name = name;
-  port.f = sup::open_file(name, "wb");
+  port.f = sup::open_replacement(name);
   return port.f != nullptr;
 }
 
-bool close(Port& port) {
-  if (!port.f) return true;
-  bool ok = sup::close_file(port.f) == 0;
+void close(Port& port) {
+  if (!port.f) return;
+  sup::close_file(port.f);
   port.f = nullptr;
-  return ok;
 }
 
 void bytes(Port& port, const char* s, int len) {
   if (len <= 0) return;
   if (std::fwrite(s, 1, static_cast<std::size_t>(len), port.f) != static_cast<std::size_t>(len))
-    sup::fatal("printer port %s: %s", port.name, std::strerror(errno));
+    sup::write_failed(port.f);
 }
 
 void text(Port& port, const char* s) { bytes(port, s, static_cast<int>(std::strlen(s))); }

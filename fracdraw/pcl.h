@@ -15,10 +15,11 @@ struct Port {
 // The port named by FRACDRAW_PRINTER, or FRACDRAW.PCL in the current directory when it is
 // unset or empty.
 const char* port_name();
-// Creates (replaces) the port; false when it cannot be opened.
+// Opens the port: a regular file is replaced whole when the port is closed, a device or a
+// link is written in place. false when it cannot be opened.
 bool open(Port& port, const char* name);
-// Closes the port; false when the last bytes could not be delivered.
-bool close(Port& port);
+// Closes the port; bytes that could not be delivered end the run, naming the port.
+void close(Port& port);
 
 void bytes(Port& port, const char* s, int len);
 void text(Port& port, const char* s);

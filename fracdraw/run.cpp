@@ -69,8 +69,7 @@ int run(State& st) {
     end_page(st);
   }
   std::fflush(stdout);
-  if (!pcl::close(st.printer))
-    sup::fatal("printer port %s: the page could not be delivered: %s", port, std::strerror(errno));
+  pcl::close(st.printer);
   return 0;
 }
 

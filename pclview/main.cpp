@@ -1,7 +1,8 @@
 // main.cpp: pclview [STREAM] [OUTPUT_PREFIX]: the pages of a printer stream as SVG files.
 #include "run.h"
+#include "support.h"
 
 int main(int argc, char** argv) {
   static pv::State st;
-  return pv::run(st, argc, argv);
+  sup::end_run(pv::run(st, argc, argv));
 }

@@ -29,7 +29,7 @@ void open_page(State& st) {
   int n = std::snprintf(st.page_name, sizeof st.page_name, "%s-%d.svg", st.prefix, st.pages);
   if (n < 0 || n >= static_cast<int>(sizeof st.page_name))
     sup::fatal("the output name %s-%d.svg is too long", st.prefix, st.pages);
-  st.page = sup::open_file(st.page_name, "wb");
+  st.page = sup::open_replacement(st.page_name);
   if (!st.page) sup::fatal("cannot create %s: %s", st.page_name, std::strerror(errno));
   std::FILE* f = st.page;
   std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", f);
@@ -130,10 +130,8 @@ void page_end(State& st, bool always) {
                "font-size=\"28\" fill=\"gray\">%ld %s</text>\n",
                st.copies, st.copies == 1 ? "copy" : "copies");
   std::fputs("</svg>\n", f);
-  bool failed = std::ferror(f) != 0;
-  failed = sup::close_file(f) != 0 || failed;
+  sup::close_file(f);  // a write that failed on the way ends the run here
   st.page = nullptr;
-  if (failed) sup::fatal("cannot write %s", st.page_name);
   std::printf("%s\n", st.page_name);
 }
 

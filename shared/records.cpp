@@ -263,6 +263,12 @@ bool open_write(Out& out, const char* path) {
   return out.f != nullptr;
 }
 
+bool open_replace(Out& out, const char* path, bool sync) {
+  out.f = sup::open_replacement(path, sync);
+  out.terminal = false;
+  return out.f != nullptr;
+}
+
 bool open_append(Out& out, const char* path) {
   out.f = sup::open_file(path, "ab");
   out.terminal = false;
@@ -287,7 +293,7 @@ void close(In& in) {
 }
 
 bool read_line(In& in, char* buf, int cap, int& len) {
-  if (in.keyboard) std::fflush(stdout);
+  if (in.keyboard) sup::flush_files();
   len = 0;
   if (!in.f) return false;
   int c = std::getc(in.f);
@@ -327,6 +333,8 @@ void emit_record(Out& out, const char* rec, int len, bool stay) {
   } else {
     if (len > 0) std::fwrite(rec, 1, static_cast<std::size_t>(len), out.f);
     if (!stay) std::fputs("\r\n", out.f);
+    // A record that did not reach its file ends the run here, while errno still says why.
+    if (std::ferror(out.f)) sup::write_failed(out.f);
   }
 }
 

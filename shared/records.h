@@ -288,11 +288,17 @@ struct Out {
 };
 
 inline Out terminal_out() { return Out{stdout, true}; }
-// Creates (replaces) a file for records; false when it cannot be opened. The files of
-// open_write, open_append and open_read are files of sup::open_file: a fatal end closes them.
+// Creates (empties) a file for records, written in place; false when it cannot be opened.
+// The files of open_write, open_replace, open_append and open_read are files of
+// sup::open_file or sup::open_replacement: every record written to them is checked (a failed
+// write ends the run, naming the file) and a fatal end closes them.
 bool open_write(Out& out, const char* path);
+// A file for records that replaces `path` whole when it is closed (sup::open_replacement);
+// with `sync` it is on the disk before it takes the name.
+bool open_replace(Out& out, const char* path, bool sync = false);
 // Opens a file for appending records; false when it cannot be opened.
 bool open_append(Out& out, const char* path);
+// Closes a file (the terminal stays open); a write that did not reach it ends the run.
 void close(Out& out);
 
 // Where records come from: the keyboard (standard input) or a text file.
@@ -357,7 +363,8 @@ inline ReadStatus read_list(In& in, const Layout& L, std::initializer_list<Targe
 }
 
 // Reads one line (without its line end) into buf, keeping at most cap bytes.
-// Returns false at the end of input.
+// Returns false at the end of input. From the keyboard, standard output and the files written
+// in place are flushed first, so that every report is on the disk before the next question.
 bool read_line(In& in, char* buf, int cap, int& len);
 
 // The CR LF a record program writes to the terminal after its last record.

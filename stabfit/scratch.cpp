@@ -16,7 +16,9 @@ constexpr const char* mmol_file = "FOR002.DAT";
 
 void write_values(const char* name, const double* const* values, int count) {
   rec::Out out;
-  if (!rec::open_write(out, name))
+  // The constants of a refinement are what the run is for: the new file is on the disk before
+  // it replaces the old one.
+  if (!rec::open_replace(out, name, true))
     sup::fatal("%s: cannot create the scratch file (%s)", name, std::strerror(errno));
   for (int r = 0; r < count; ++r) rec::write_list(out, value_record, {*values[r]});
   rec::close(out);
