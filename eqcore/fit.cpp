@@ -1,0 +1,1 @@
+// fit: (engine helper) 

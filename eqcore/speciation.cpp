@@ -1,0 +1,1 @@
+// speciation: (engine helper) 

@@ -1,0 +1,1 @@
+// svg_plot: (plot helper)
