@@ -2,8 +2,10 @@
 // those programs write them (fixed columns, CR LF or LF line ends).
 #include "classic_files.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -20,7 +22,7 @@ Lines read_lines(const std::filesystem::path& path) {
   Lines l;
   l.file = path.string();
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(l.file + ": cannot be opened");
+  if (!in) throw FileError(l.file + ": cannot be opened: " + std::strerror(errno));
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw FileError(l.file + ": cannot be read");
   std::size_t start = 0;

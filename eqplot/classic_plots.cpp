@@ -56,9 +56,7 @@ eq::svg::Drawing titration_drawing(const ResultsTable& t, const std::string& fil
   bottom.legend = eq::svg::LegendPlace::none;
   bottom.height = 230;
   // Both charts get the same x range and left edge, so a point's residual sits under it.
-  const eq::svg::Frame f = eq::svg::layout(top);
-  top.x.min = bottom.x.min = f.x.lo;
-  top.x.max = bottom.x.max = f.x.hi;
+  bottom.x.include = measured.x;
   const double margin =
       std::max(eq::svg::needed_left_margin(top), eq::svg::needed_left_margin(bottom));
   top.left_margin = bottom.left_margin = margin;
@@ -79,9 +77,10 @@ CurveChoice choose_curves(const Distribution& d, const std::optional<Model>& mod
     const std::size_t all = model->species.size();
     const bool fits = curves >= model->dissolved && curves <= all;
     if (!fits)
-      throw FileError(model_file + ": the model has " + std::to_string(model->dissolved) +
+      throw FileError(model_file + ": the model lists " + std::to_string(model->dissolved) +
                       " species and " + std::to_string(all - model->dissolved) +
-                      " solid lines, the distribution " + std::to_string(curves) + " curves");
+                      (all - model->dissolved == 1 ? " solid" : " solids") +
+                      ", the distribution has " + std::to_string(curves) + " curves");
     if (!d.model.species.empty() && d.model.species.size() != curves)
       throw FileError(model_file + ": fracdist left species out of this plot file; the " +
                       std::to_string(curves) +

@@ -98,8 +98,9 @@ Ticks axis_ticks(const Axis& a, const std::vector<const std::vector<double>*>& d
     for (double d : *v)
       if (std::isfinite(d)) lo = std::min(lo, d), hi = std::max(hi, d);
   for (double d : extra) lo = std::min(lo, d), hi = std::max(hi, d);
+  for (double d : a.include)
+    if (std::isfinite(d)) lo = std::min(lo, d), hi = std::max(hi, d);
   if (!(lo <= hi)) lo = 0, hi = 1;
-  if (a.include_zero) lo = std::min(lo, 0.0), hi = std::max(hi, 0.0);
   if (a.symmetric) {
     const double m = std::max(std::fabs(lo), std::fabs(hi));
     lo = -m, hi = m;

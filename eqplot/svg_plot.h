@@ -36,8 +36,9 @@ struct Axis {
   std::string label;               // "volume of titrant"
   std::string unit;                // "mL"; shown as "label (unit)"
   std::optional<double> min, max;  // fixed ends; otherwise nice ends around the data
-  bool include_zero = false;       // the automatic range reaches 0
-  bool symmetric = false;          // the automatic range is [-m, m]
+  // Values the automatic range reaches: 0, or the data of a chart whose x range this one shares.
+  std::vector<double> include;
+  bool symmetric = false;  // the automatic range is [-m, m]
   int target_ticks = 6;
 };
 
