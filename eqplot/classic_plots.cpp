@@ -50,6 +50,7 @@ eq::svg::Drawing titration_drawing(const ResultsTable& t, const std::string& fil
   bottom.x = top.x;
   bottom.y.label = "pH measured - calculated";
   bottom.y.symmetric = true;
+  bottom.y.pad = 0.05;  // points at the largest residual stay off the frame
   bottom.y.target_ticks = 4;
   bottom.series = {resid};
   bottom.ref_lines.push_back({0, "#000000", 1, ""});

@@ -105,6 +105,8 @@ Ticks axis_ticks(const Axis& a, const std::vector<const std::vector<double>*>& d
     const double m = std::max(std::fabs(lo), std::fabs(hi));
     lo = -m, hi = m;
   }
+  const double room = a.pad * (hi - lo);
+  lo -= room, hi += room;
   if (a.min) lo = *a.min;
   if (a.max) hi = *a.max;
   Ticks t = nice_ticks(lo, hi, a.target_ticks);

@@ -39,6 +39,7 @@ struct Axis {
   // Values the automatic range reaches: 0, or the data of a chart whose x range this one shares.
   std::vector<double> include;
   bool symmetric = false;  // the automatic range is [-m, m]
+  double pad = 0;          // room added to the automatic range, a fraction of it
   int target_ticks = 6;
 };
 
