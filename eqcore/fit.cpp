@@ -189,6 +189,19 @@ class Problem {
     return used_.size();
   }
 
+  // Shortens a step (keeping its direction) so that no log beta moves by more than one unit
+  // and no total by more than a fifth: a long Gauss-Newton step from poor starting values can
+  // land in another valley of chi-square, far from the one the chemistry starts in.
+  void limit(const Eigen::VectorXd& theta, Eigen::VectorXd& step) const {
+    double factor = 1;
+    for (std::size_t q = 0; q < params_.size(); ++q) {
+      const auto i = static_cast<Eigen::Index>(q);
+      const double bound = params_[q].is_mmol ? 0.2 * std::abs(theta(i)) : 1.0;
+      if (std::abs(step(i)) * factor > bound && bound > 0) factor = bound / std::abs(step(i));
+    }
+    step *= factor;
+  }
+
   // The trial solutions become the starts of the next evaluation.
   void commit() {
     solution_.swap(trial_);
@@ -359,7 +372,7 @@ FitResult fit(const Job& job, const Progress& progress) {
   double chi2 = problem.chi2();
   bool converged = p == 0;
   int iteration = 0;
-  double lambda = 1e-3;
+  double lambda = 1;
   // Slope weights follow the calculated curve: they are fixed during a round of iterations
   // and computed again from the fitted curve until they no longer change the result.
   const int rounds = job.fit.weights == Weights::slope ? 10 : 1;
@@ -386,6 +399,7 @@ FitResult fit(const Job& job, const Progress& progress) {
         m = a;
         for (Eigen::Index i = 0; i < pp; ++i) m(i, i) += lambda * a(i, i);
         step = m.ldlt().solve(-g);
+        problem.limit(theta, step);
         trial = theta + step;
         problem.set(trial);
         if (problem.evaluate(false) == n_used && problem.chi2() < chi2) {
@@ -395,9 +409,13 @@ FitResult fit(const Job& job, const Progress& progress) {
         lambda *= 10;
       }
       if (!accepted) {
-        // No step lowers chi-square: at the minimum as far as rounding can tell.
+        // No step lowers chi-square: at the minimum as far as rounding can tell when the
+        // undamped step is negligible too.
         problem.set(theta);
-        converged = worst < 1e-5;
+        step = a.ldlt().solve(-g);
+        converged = true;
+        for (Eigen::Index i = 0; i < pp; ++i)
+          if (!(std::abs(step(i)) <= 1e-8 * (1 + std::abs(theta(i))))) converged = false;
         break;
       }
       const double relative_drop = (chi2 - problem.chi2()) / chi2;
