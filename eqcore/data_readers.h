@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct DataAmounts {
   std::optional<double> initial_volume_ml;
   std::vector<std::pair<std::string, double>> mmol;          // component name, millimoles
   std::vector<std::pair<std::string, double>> titrant_conc;  // component name, mol/L
+  // The name under which `mmol` and `titrant_conc` list the proton (a stabfit file's last
+  // component, a SUPERQUAD file's measured component); empty when the file names no amounts.
+  // The file's names need not be the job's: the proton can be matched by this alone.
+  std::string proton;
 };
 
 struct DataSet {
@@ -39,5 +44,8 @@ struct DataSet {
 };
 
 DataSet read_data(const std::filesystem::path& file, const DataSpec& spec);
+
+// The same on a file's bytes already in memory; `name` stands for the file in messages.
+DataSet parse_data(std::string_view text, const std::string& name, const DataSpec& spec);
 
 }  // namespace eq
