@@ -114,7 +114,7 @@ class Reader {
     }
     Job job;
     job.source = file_;
-    known_keys(root, {"title", "component", "species", "titration", "fit"}, "");
+    known_keys(root, {"title", "component", "species", "titration", "fit", "report"}, "");
     if (auto n = root.get("title")) job.title = text(*n, "title");
 
     const toml::array* components = array_of_tables(root, "component");
@@ -208,6 +208,19 @@ class Reader {
         if (!i || i->get() < 1 || i->get() > 1000000)
           fail(*v, "fit: max_iterations: a whole number from 1");
         job.fit.max_iterations = static_cast<int>(i->get());
+      }
+    }
+    if (auto n = root.get("report")) {
+      auto t = n->as_table();
+      if (!t) fail(*n, "report: not a table");
+      known_keys(*t, {"component"}, "report: ");
+      if (auto c = t->get("component")) {
+        const std::string name = text(*c, "report: component");
+        std::size_t k = 0;
+        while (k < job.components.size() && job.components[k].name != name) ++k;
+        if (k == job.components.size()) fail(*c, "report: component: unknown component '" + name + "'");
+        if (k == job.proton) fail(*c, "report: component: the proton has no distribution to show");
+        job.report_component = name;
       }
     }
     return job;

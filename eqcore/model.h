@@ -68,6 +68,9 @@ struct Job {
   std::vector<Species> species;
   std::vector<Titration> titrations;
   FitSettings fit;
+  // The component whose total the report's species distribution divides (empty: the first
+  // component that is not the proton).
+  std::string report_component;
 };
 
 }  // namespace eq

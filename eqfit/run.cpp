@@ -14,6 +14,7 @@
 #include "fit.h"
 #include "import.h"
 #include "job_file.h"
+#include "report_page.h"
 #include "results.h"
 #include "superquad.h"
 
@@ -95,6 +96,7 @@ void summary(std::ostream& out, const eq::Job& job, const eq::FitResult& r,
         << " pH\n";
   out << "results in " << (dir / "results.json").string() << " and "
       << (dir / "residuals.csv").string() << '\n';
+  out << "report in " << (dir / "report.html").string() << '\n';
 }
 
 }  // namespace
@@ -174,6 +176,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   try {
     eq::write_results(dir, job, result);
+    write_report(dir, job, result);
     if (export_dir) {
       for (const std::string& note : eq::export_classic(eq::fitted_job(job, result), *export_dir))
         err << "eqfit: --export-classic: " << note << '\n';
