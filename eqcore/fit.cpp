@@ -376,6 +376,7 @@ FitResult fit(const Job& job, const Progress& progress) {
   // Slope weights follow the calculated curve: they are fixed during a round of iterations
   // and computed again from the fitted curve until they no longer change the result.
   const int rounds = job.fit.weights == Weights::slope ? 10 : 1;
+  const double dof = static_cast<double>(n_used - p);
   for (int round = 0; round < rounds && p > 0; ++round) {
     converged = false;
     const Eigen::VectorXd round_start = theta;
@@ -385,7 +386,9 @@ FitResult fit(const Job& job, const Progress& progress) {
       a.noalias() = jac.transpose() * jac;
       g.noalias() = jac.transpose() * resid;
       // Converged when the residuals are orthogonal to every parameter's column (the
-      // cosine of the angle between them, so that no scale of the data enters).
+      // cosine of the angle between them, so that no scale of the data enters), or when the
+      // Gauss-Newton step would move no parameter by more than a ten-thousandth of its
+      // standard deviation (or, on data without noise, beyond rounding).
       double worst = 0;
       for (Eigen::Index i = 0; i < pp; ++i)
         worst = std::max(worst, std::abs(g(i)) / std::sqrt(a(i, i) * chi2));
@@ -393,8 +396,23 @@ FitResult fit(const Job& job, const Progress& progress) {
         converged = true;
         break;
       }
+      const Eigen::LDLT<Eigen::MatrixXd> normal(a);
+      const Eigen::VectorXd a_inverse_diagonal =
+          normal.solve(Eigen::MatrixXd::Identity(pp, pp)).diagonal();
+      auto negligible = [&](const Eigen::VectorXd& d) {
+        for (Eigen::Index i = 0; i < pp; ++i) {
+          const double sd = std::sqrt(std::max(a_inverse_diagonal(i), 0.0) * chi2 / dof);
+          if (!(std::abs(d(i)) <= 1e-4 * sd || std::abs(d(i)) <= 1e-10 * (1 + std::abs(theta(i)))))
+            return false;
+        }
+        return true;
+      };
+      step = normal.solve(-g);
+      if (negligible(step)) {
+        converged = true;
+        break;
+      }
       bool accepted = false;
-      bool small_step = false;
       while (lambda < 1e20) {
         m = a;
         for (Eigen::Index i = 0; i < pp; ++i) m(i, i) += lambda * a(i, i);
@@ -409,19 +427,11 @@ FitResult fit(const Job& job, const Progress& progress) {
         lambda *= 10;
       }
       if (!accepted) {
-        // No step lowers chi-square: at the minimum as far as rounding can tell when the
-        // undamped step is negligible too.
-        problem.set(theta);
-        step = a.ldlt().solve(-g);
-        converged = true;
-        for (Eigen::Index i = 0; i < pp; ++i)
-          if (!(std::abs(step(i)) <= 1e-8 * (1 + std::abs(theta(i))))) converged = false;
+        problem.set(theta);  // no step lowers chi-square, yet the minimum is not reached
         break;
       }
       const double relative_drop = (chi2 - problem.chi2()) / chi2;
-      small_step = true;
-      for (Eigen::Index i = 0; i < pp; ++i)
-        if (std::abs(step(i)) > 1e-10 * (1 + std::abs(theta(i)))) small_step = false;
+      const bool small_step = negligible(step);
       theta = trial;
       problem.commit();
       jac = problem.jacobian();
@@ -459,7 +469,6 @@ FitResult fit(const Job& job, const Progress& progress) {
   result.chi2 = chi2;
   result.points_used = n_used;
   result.degrees_of_freedom = static_cast<long>(n_used) - static_cast<long>(p);
-  const double dof = static_cast<double>(result.degrees_of_freedom);
   result.sigma_weighted = std::sqrt(chi2 / dof);
   result.parameters = problem.names();
   result.values.assign(theta.data(), theta.data() + pp);
