@@ -15,13 +15,25 @@ namespace {
 constexpr const char* font_family = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
 
 // Two decimals without trailing zeros: enough for a screen or a 600 dpi printer.
-std::string coord(double v) {
-  std::string s = fixed(v, 2);
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+void append_coord(std::string& out, double v) {
+  char buf[48];
+  // Beyond any drawing's size only a clipped-away value can come here; keep it short anyway.
+  if (!std::isfinite(v) || std::fabs(v) > 1e15) v = 0;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+  char* end = r.ptr;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+    out += '0';
+    return;
   }
-  return s == "-0" ? "0" : s;
+  out.append(buf, end);
+}
+
+std::string coord(double v) {
+  std::string s;
+  append_coord(s, v);
+  return s;
 }
 
 // A rough width of `chars` characters of sans text: digits and most letters are near 0.6 em.
@@ -248,13 +260,12 @@ std::string stroke_attrs(const std::string& color, double width, const std::stri
 // The lines of a series, clipped to the plot area: one polyline per visible stretch.
 void series_lines(std::string& out, const Series& s, const Frame& f) {
   const Box area{f.left, f.top, f.left + f.width, f.top + f.height};
-  std::string pts;
+  const std::string head = "<polyline" + stroke_attrs(s.color, s.line_width, s.dash) +
+                           " stroke-linejoin=\"round\" points=\"";
+  std::string pts, start, end;  // the points of the line so far; the start of a segment; its end
   int count = 0;
-  double last_x = 0, last_y = 0;
   auto flush = [&] {
-    if (count >= 2)
-      out += "<polyline" + stroke_attrs(s.color, s.line_width, s.dash) +
-             " stroke-linejoin=\"round\" points=\"" + pts + "\"/>";
+    if (count >= 2) out.append(head).append(pts).append("\"/>");
     pts.clear();
     count = 0;
   };
@@ -269,15 +280,22 @@ void series_lines(std::string& out, const Series& s, const Frame& f) {
       flush();
       continue;
     }
-    const std::string a = coord(x0) + "," + coord(y0);
-    if (count == 0 || a != coord(last_x) + "," + coord(last_y)) {
+    start.clear();
+    append_coord(start, x0);
+    start += ',';
+    append_coord(start, y0);
+    // A segment that does not start where the last one ended (it was clipped) starts a line.
+    if (count == 0 || start != end) {
       flush();
-      pts = a;
+      pts = start;
       count = 1;
     }
-    pts += " " + coord(x1) + "," + coord(y1);
+    end.clear();
+    append_coord(end, x1);
+    end += ',';
+    append_coord(end, y1);
+    pts.append(" ").append(end);
     ++count;
-    last_x = x1, last_y = y1;
   }
   flush();
 }

@@ -94,8 +94,10 @@ int main(int argc, char** argv) {
       int n = 0;
       std::string first;
       in >> n >> first;
-      check(n == 0, std::to_string(n) + " elements outside the page's column or their figure, "
-                                        "the first " + first);
+      check(n == 0, std::to_string(n) +
+                        " elements outside the page's column or their figure, "
+                        "the first " +
+                        first);
     }
   }
   auto map = [&](const std::string& key) {
@@ -128,8 +130,8 @@ int main(int argc, char** argv) {
     Row r{};
     double w = 0;
     char used = 0;
-    if (std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf,%lf,%c", &t, &r.v, &r.ph, &r.calc,
-                    &r.resid, &w, &used) == 7 &&
+    if (std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf,%lf,%c", &t, &r.v, &r.ph, &r.calc, &r.resid,
+                    &w, &used) == 7 &&
         t == 1) {
       r.used = used == '1';
       rows.push_back(r);
