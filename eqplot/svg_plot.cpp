@@ -482,6 +482,8 @@ Ticks nice_ticks(double lo, double hi, int target) {
   Ticks t;
   if (!std::isfinite(lo) || !std::isfinite(hi)) lo = 0, hi = 1;
   if (hi < lo) std::swap(lo, hi);
+  // Far beyond any chemistry, but the width of the range must stay a number.
+  lo = std::clamp(lo, -1e300, 1e300), hi = std::clamp(hi, -1e300, 1e300);
   if (hi - lo < 1e-12 * std::max(1.0, std::fabs(lo))) {
     const double d = lo == 0 ? 1 : std::fabs(lo) * 0.1;
     lo -= d, hi += d;
@@ -504,7 +506,9 @@ Ticks nice_ticks(double lo, double hi, int target) {
   const double k0 = std::floor(lo / t.step + 1e-9), k1 = std::ceil(hi / t.step - 1e-9);
   t.lo = k0 * t.step;
   t.hi = k1 * t.step;
-  for (double k = k0; k <= k1 + 0.5; k += 1) {
+  // The range is at least a millionth of a millionth of its ends' size (widened above), so
+  // k0 and k1 are far below the integers a double holds exactly.
+  for (double k = k0; k <= k1 + 0.5 && t.values.size() < 1000; k += 1) {
     double v = k * t.step;
     if (std::fabs(v) < 1e-9 * t.step) v = 0;
     t.values.push_back(v);

@@ -161,4 +161,16 @@ sigma_volume = 0.01
 JOB
   printf '%s' "$rs"
   tail -n +17 "$top/examples/stabfit/FOR004.DAT" | awk '{ print $1 ";" $2 }'; } | eqfit_seed
+# eqplot: stabfit reports; fracdist plot and percent files, each with its model.
+for f in "$top"/tests/curveconv/*/input/FOR001.DAT "$top"/tests/eqplot/*/input/FOR001.DAT; do
+  [ -f "$f" ] && seed eqplot_files <"$f"
+done
+for case in defaults solid omit-twice capacity-solids; do
+  dir="$top/tests/fracdist/$case"
+  model=$(ls "$dir"/input/*.DAT | head -n 1)
+  for f in "$dir"/expected/FOR007.DAT "$dir"/expected/PCT.DAT; do
+    [ -f "$f" ] && { cat "$f"; printf '%s' "$rs"; cat "$model"; } | seed eqplot_files
+  done
+done
+
 for d in "$out"/*/; do echo "$(ls "$d" | wc -l) seeds in $d"; done
