@@ -107,8 +107,8 @@ TEST(EqplotStabfit, AnUnsolvedPointIsHollowWithoutCalculatedPhOrResidual) {
   const std::string top = probe::chart(svg, "titration"), bottom = probe::chart(svg, "residuals");
   const probe::Map tx = probe::axis(top, "x"), ty = probe::axis(top, "y");
   const probe::Map bx = probe::axis(bottom, "x"), by = probe::axis(bottom, "y");
-  const probe::Marker* m =
-      probe::marker_at(probe::series(top, "measured pH"), tx(-0.475), ty(2.784));
+  const probe::Series measured = probe::series(top, "measured pH");
+  const probe::Marker* m = probe::marker_at(measured, tx(-0.475), ty(2.784));
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->hollow);
   EXPECT_NE(top.find(">not computed by stabfit</text>"), std::string::npos);

@@ -1,6 +1,8 @@
 // svg_probe.h: reads back what a chart of the plotting module drew: the data-to-drawing mapping
 // as its tick labels state it, the points of each series' lines and markers, its reference
-// lines. Tests compare these with the numbers of the files drawn.
+// lines. Tests compare these with the numbers of the files drawn. Plain string scanning: the
+// module's markup is regular, and a regular expression over a long points list exhausts the
+// stack of a sanitizer build.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ inline std::string chart(const std::string& svg, const std::string& id) {
   if (a == std::string::npos) return "";
   const std::size_t b = svg.find("<g class=\"chart\"", a + 1);
   return svg.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// The value of attribute `name` in the element starting at `at` (NaN when it has none).
+inline double attribute(const std::string& s, std::size_t at, const std::string& name) {
+  const std::size_t end = s.find('>', at);
+  const std::size_t a = s.find(" " + name + "=\"", at);
+  if (a == std::string::npos || a > end) return std::nan("");
+  return std::atof(s.c_str() + a + name.size() + 3);
 }
 
 // Drawing coordinate = offset + scale * value along one axis.
@@ -45,13 +54,13 @@ inline Map axis(const std::string& chart_markup, const std::string& which) {
     return m;
   }
   const std::string part = chart_markup.substr(a, chart_markup.find("</g>\n", a) - a);
-  static const std::regex tick(
-      "<g class=\"tick\" data-value=\"[^\"]*\"><line x1=\"([-0-9.]+)\" y1=\"([-0-9.]+)\"[^>]*/>"
-      "<line[^>]*/><text[^>]*>([^<]*)</text></g>");
   std::vector<std::pair<double, double>> pts;  // value, coordinate
-  for (std::sregex_iterator i(part.begin(), part.end(), tick), end; i != end; ++i) {
-    const double pos = std::atof((*i)[which == "x" ? 1 : 2].str().c_str());
-    pts.push_back({std::atof((*i)[3].str().c_str()), pos});
+  for (std::size_t t = part.find("<g class=\"tick\""); t != std::string::npos;
+       t = part.find("<g class=\"tick\"", t + 1)) {
+    const std::size_t line = part.find("<line", t);
+    const std::size_t text = part.find("<text", t);
+    const std::size_t label = part.find('>', text) + 1;
+    pts.push_back({std::atof(part.c_str() + label), attribute(part, line, which + "1")});
   }
   m.ticks = static_cast<int>(pts.size());
   if (pts.size() < 2) {
@@ -86,20 +95,24 @@ inline Series series(const std::string& chart_markup, const std::string& name) {
   if (a == std::string::npos) return s;
   s.found = true;
   const std::string part = chart_markup.substr(a, chart_markup.find("</g>", a) - a);
-  static const std::regex poly("<polyline[^>]* points=\"([^\"]*)\"");
-  static const std::regex pair("([-0-9.]+),([-0-9.]+)");
-  for (std::sregex_iterator i(part.begin(), part.end(), poly), end; i != end; ++i) {
-    const std::string pts = (*i)[1];
+  for (std::size_t p = part.find("<polyline"); p != std::string::npos;
+       p = part.find("<polyline", p + 1)) {
+    std::size_t at = part.find(" points=\"", p) + 9;
+    const std::size_t end = part.find('"', at);
     std::vector<Point> line;
-    for (std::sregex_iterator j(pts.begin(), pts.end(), pair); j != end; ++j)
-      line.push_back({std::atof((*j)[1].str().c_str()), std::atof((*j)[2].str().c_str())});
+    while (at < end) {
+      char* next = nullptr;
+      const double x = std::strtod(part.c_str() + at, &next);
+      const double y = std::strtod(next + 1, &next);  // after the comma
+      line.push_back({x, y});
+      at = static_cast<std::size_t>(next - part.c_str());
+    }
     s.lines.push_back(line);
   }
-  static const std::regex circle(
-      "<circle class=\"marker( hollow)?\" cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"");
-  for (std::sregex_iterator i(part.begin(), part.end(), circle), end; i != end; ++i)
-    s.markers.push_back(
-        {std::atof((*i)[2].str().c_str()), std::atof((*i)[3].str().c_str()), (*i)[1].matched});
+  for (std::size_t c = part.find("<circle class=\"marker"); c != std::string::npos;
+       c = part.find("<circle class=\"marker", c + 1))
+    s.markers.push_back({attribute(part, c, "cx"), attribute(part, c, "cy"),
+                         part.compare(c, 28, "<circle class=\"marker hollow") == 0});
   return s;
 }
 
@@ -111,18 +124,20 @@ inline bool on_line(const Series& s, double x, double y, double tol = 0.011) {
   return false;
 }
 
+// The marker at (x, y), or null. Points into `s`, which must outlive it.
 inline const Marker* marker_at(const Series& s, double x, double y, double tol = 0.011) {
   for (const Marker& m : s.markers)
     if (std::fabs(m.x - x) <= tol && std::fabs(m.y - y) <= tol) return &m;
   return nullptr;
 }
+const Marker* marker_at(const Series&& s, double x, double y, double tol = 0.011) = delete;
 
 // The y coordinates of the chart's reference lines.
 inline std::vector<double> ref_lines(const std::string& chart_markup) {
   std::vector<double> ys;
-  static const std::regex line("<line class=\"ref-line\"[^>]* y1=\"([-0-9.]+)\"");
-  for (std::sregex_iterator i(chart_markup.begin(), chart_markup.end(), line), end; i != end; ++i)
-    ys.push_back(std::atof((*i)[1].str().c_str()));
+  for (std::size_t l = chart_markup.find("<line class=\"ref-line\""); l != std::string::npos;
+       l = chart_markup.find("<line class=\"ref-line\"", l + 1))
+    ys.push_back(attribute(chart_markup, l, "y1"));
   return ys;
 }
 
