@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace eq::svg {
 
@@ -105,7 +106,7 @@ bool finite_point(double x, double y) { return std::isfinite(x) && std::isfinite
 // The automatic or fixed range of one axis over the values given.
 Ticks axis_ticks(const Axis& a, const std::vector<const std::vector<double>*>& data,
                  const std::vector<double>& extra) {
-  double lo = INFINITY, hi = -INFINITY;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (const auto* v : data)
     for (double d : *v)
       if (std::isfinite(d)) lo = std::min(lo, d), hi = std::max(hi, d);
@@ -147,7 +148,7 @@ bool clip(const Box& b, double& x0, double& y0, double& x1, double& y1) {
   const double dx = x1 - x0, dy = y1 - y0;
   const std::array<double, 4> p = {-dx, dx, -dy, dy};
   const std::array<double, 4> q = {x0 - b.x0, b.x1 - x0, y0 - b.y0, b.y1 - y0};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     if (p[i] == 0) {
       if (q[i] < 0) return false;
     } else {

@@ -29,7 +29,7 @@ int draw() {
       model = eqplot::read_fracdist_model("MODEL.DAT");
     } catch (const eqplot::FileError&) {
     }
-    for (std::size_t component : {0, 1}) {
+    for (std::size_t component : {std::size_t{0}, std::size_t{1}}) {
       const eqplot::CurveChoice c = eqplot::choose_curves(d, model, component, "MODEL.DAT");
       fz::require(c.curves.size() == c.names.size(), "curves and names do not pair");
       if (!c.curves.empty()) (void)eqplot::distribution_drawing(d, c, "t").str(true, "d");
