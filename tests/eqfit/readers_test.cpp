@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "classic_export.h"
 #include "data_readers.h"
 #include "superquad.h"
 
@@ -347,6 +352,121 @@ TEST(ClassicFiles, Refusals) {
     const std::string m = error_of(c.text, classic(c.format), "F");
     EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
   }
+}
+
+// ---- export to the classic programs ----
+
+// The copper(II)-glycine system of the stabfit example, with the constants that made its curve
+// and the amounts of its data file.
+eq::Job copper_glycine() {
+  eq::Job job;
+  job.title = "Cu(II)-glycine, exported";
+  job.components = {{"L", false}, {"H", true}, {"Cu", false}};  // the proton not last
+  job.proton = 1;
+  job.species = {{"HL", {1, 1, 0}, 9.65, true},     {"H2L", {1, 2, 0}, 12.09, true},
+                 {"CuL", {1, 0, 1}, 8.31, true},    {"CuL2", {2, 0, 1}, 15.23, true},
+                 {"OH", {0, -1, 0}, -13.79, false}};
+  const eq::DataSet d = eq::read_data(examples + "/stabfit/FOR004.DAT", classic("stabfit"));
+  eq::Titration t;
+  t.data = "FOR004.DAT";
+  t.initial_volume_ml = *d.amounts.initial_volume_ml;
+  t.initial_mmol = {0.4, 0.6, 0.1};
+  t.titrant_conc = {0, -0.1, 0};
+  t.refine_mmol = {false, false, false};
+  t.points = d.points;
+  job.titrations.push_back(t);
+  return job;
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a classic program in `dir` with `answers` on standard input; its terminal output.
+std::string run_classic(const std::filesystem::path& dir, const std::string& program,
+                        const std::string& answers, const std::string& args = "") {
+  std::ofstream(dir / "answers.txt") << answers;
+  const std::string cmd = "cd '" + dir.string() + "' && '" + program + "' " + args +
+                          " < answers.txt > terminal.txt 2> stderr.txt";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "stderr.txt");
+  return slurp(dir / "terminal.txt");
+}
+
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    path = std::filesystem::temp_directory_path() /
+           ("eqfit-readers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchDir() { if (!std::getenv("KEEP")) std::filesystem::remove_all(path); }
+};
+
+// What the export writes reads back as the same titration, and stabfit and fracdist take it:
+// stabfit fits the curve with the constants that made it, fracdist distributes the species.
+TEST(ClassicExport, StabfitAndFracdistTakeWhatIsWritten) {
+  ScratchDir dir;
+  const eq::Job job = copper_glycine();
+  EXPECT_TRUE(eq::export_classic(job, dir.path).empty());
+  const std::filesystem::path data = dir.path / "titration-1" / "FOR004.DAT";
+  const eq::DataSet back = eq::read_data(data, classic("stabfit"));
+  ASSERT_EQ(back.points.size(), job.titrations[0].points.size());
+  for (std::size_t k = 0; k < back.points.size(); ++k) {
+    EXPECT_DOUBLE_EQ(back.points[k].volume_ml, job.titrations[0].points[k].volume_ml);
+    EXPECT_DOUBLE_EQ(back.points[k].ph, job.titrations[0].points[k].ph);
+  }
+  using Amounts = std::vector<std::pair<std::string, double>>;
+  EXPECT_EQ(back.amounts.mmol, (Amounts{{"L", 0.4}, {"Cu", 0.1}, {"H", 0.6}}));
+  EXPECT_EQ(back.amounts.titrant_conc, (Amounts{{"L", 0}, {"Cu", 0}, {"H", -0.1}}));
+
+  // No echo, leave the options, compute, stop.
+  const std::string stab = run_classic(data.parent_path(), STABFIT_EXE, "N\n\n63\n72\n");
+  const std::size_t at = stab.rfind("SIGMA PH FIT=");
+  ASSERT_NE(at, std::string::npos) << stab;
+  EXPECT_LT(std::stod(stab.substr(at + 13, 12)), 0.0001);  // the data's rounding to 4 decimals
+
+  // Every answer RETURN: pH 2 to 12, percentages of the ligand.
+  run_classic(dir.path, FRACDIST_EXE, std::string(10, '\n'), "MODEL.DAT FOR007.DAT PCT.DAT CONC.DAT");
+  std::istringstream pct(slurp(dir.path / "PCT.DAT"));
+  double ph = 0, v[8] = {};
+  pct >> ph;
+  for (double& x : v) pct >> x;
+  ASSERT_TRUE(pct) << slurp(dir.path / "PCT.DAT");
+  EXPECT_DOUBLE_EQ(ph, 2.0);
+  // Species: L, Cu, H, HL, H2L, CuL, CuL2, OH; tenths of a per cent of the ligand's total.
+  EXPECT_NEAR(v[0] + v[3] + v[4] + v[5] + 2 * v[6], 1000, 3);
+  EXPECT_GT(v[4], v[3]);  // at pH 2, below pK 2.44, H2L outweighs HL
+  EXPECT_FALSE(slurp(dir.path / "FOR007.DAT").empty());
+}
+
+// What does not fit the classic layouts is refused with the reason; the rest is written.
+TEST(ClassicExport, RefusesWhatExceedsTheLayouts) {
+  ScratchDir dir;
+  // The EDTA titrations have 257 and 241 points; stabfit holds 221.
+  const eq::Job edta = eq::read_superquad_job(datasets + "/pyes-libeq-edta/hedtac.sup");
+  std::vector<std::string> refused = eq::export_classic(edta, dir.path);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0], "titration 1 (hedtac.sup#1): no stabfit FOR004.DAT: 257 points; stabfit holds 221");
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "MODEL.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "titration-1"));
+
+  eq::Job job = copper_glycine();
+  job.titrations[0].titrant_conc[2] = 0.01;  // copper in the titrant
+  refused = eq::export_classic(job, dir.path);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], "titration 1 (FOR004.DAT): no stabfit FOR004.DAT: the titrant holds Cu; "
+                        "stabfit's titrant is a base only");
+  for (int k = 0; k < 6; ++k) job.components.push_back({"X" + std::to_string(k), false});
+  for (eq::Species& sp : job.species) sp.stoich.resize(9, 0);
+  job.titrations[0].initial_mmol.resize(9, 0.1);
+  job.titrations[0].titrant_conc.resize(9, 0.0);
+  EXPECT_EQ(eq::export_classic(job, dir.path)[0],
+            "titration 1 (FOR004.DAT): no stabfit FOR004.DAT: 9 components; stabfit holds 7");
 }
 
 }  // namespace
