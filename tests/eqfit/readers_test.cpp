@@ -469,4 +469,16 @@ TEST(ClassicExport, RefusesWhatExceedsTheLayouts) {
             "titration 1 (FOR004.DAT): no stabfit FOR004.DAT: 9 components; stabfit holds 7");
 }
 
+// The stabfit file that `eqfit import` writes from a CSV and a job (a transcript case keeps it
+// as it must be written): stabfit reads it and fits the curve with the job's constants.
+TEST(Import, StabfitTakesTheImportedFile) {
+  ScratchDir dir;
+  std::filesystem::copy_file(std::string(IMPORT_CASES) + "/stabfit-from-job/expected/FOR004.DAT",
+                             dir.path / "FOR004.DAT");
+  const std::string stab = run_classic(dir.path, STABFIT_EXE, "N\n\n63\n72\n");
+  const std::size_t at = stab.rfind("SIGMA PH FIT=");
+  ASSERT_NE(at, std::string::npos) << stab;
+  EXPECT_LT(std::stod(stab.substr(at + 13, 12)), 0.0001);
+}
+
 }  // namespace
