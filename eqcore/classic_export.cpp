@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <sys/stat.h>
@@ -28,7 +28,7 @@ constexpr const char* crlf = "\r\n";
 std::string number8(double x, int min_decimals = 4, std::size_t width = 8) {
   if (!std::isfinite(x)) throw InputError("a number that is not finite");
   std::string best;
-  double best_err = INFINITY;
+  double best_err = std::numeric_limits<double>::infinity();
   auto consider = [&](std::string s) {
     if (s.size() > width) return;
     const std::optional<double> back = scan::fixed_real(s, 0);
