@@ -2,6 +2,9 @@
 // acidfit's FOR004.DAT, fracdist's model file), refused where it exceeds their layouts.
 #include "classic_export.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,8 +12,6 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "text_scan.h"
 
@@ -162,8 +163,9 @@ std::string stabfit_data_text(const Job& job, std::size_t ti) {
     if (k == job.proton) continue;
     refuse(t.titrant_conc[k] != 0,
            "the titrant holds " + job.components[k].name + "; stabfit's titrant is a base only");
-    refuse(!(t.initial_mmol[k] > 0),
-           job.components[k].name + " has no positive total; stabfit's list of components ends there");
+    refuse(
+        !(t.initial_mmol[k] > 0),
+        job.components[k].name + " has no positive total; stabfit's list of components ends there");
   }
   const std::vector<std::size_t> order = classic_order(job);
   // stabfit keeps the vessel's protons as a component amount, which must be positive, plus an
@@ -176,8 +178,8 @@ std::string stabfit_data_text(const Job& job, std::size_t ti) {
 
   std::string s = classic_title(job.title);
   for (std::size_t k : order)
-    s += text_field(job.components[k].name, 8, true) + number8(k == job.proton ? h_mmol : t.initial_mmol[k], 5) +
-         number8(0.0) + crlf;
+    s += text_field(job.components[k].name, 8, true) +
+         number8(k == job.proton ? h_mmol : t.initial_mmol[k], 5) + number8(0.0) + crlf;
   s += "END     " + number8(0.0, 5) + crlf;
   s += number8(t.initial_volume_ml) + number8(normality) + number8(excess) + number8(0.0) + crlf;
   for (std::size_t k : order) s += species_line(0.0, unit(n, k), order);
@@ -189,7 +191,8 @@ std::string stabfit_data_text(const Job& job, std::size_t ti) {
   const Point& p0 = t.points.front();
   std::vector<double> total(n);
   for (std::size_t k = 0; k < n; ++k)
-    total[k] = (t.initial_mmol[k] + t.titrant_conc[k] * p0.volume_ml) / (t.initial_volume_ml + p0.volume_ml);
+    total[k] = (t.initial_mmol[k] + t.titrant_conc[k] * p0.volume_ml) /
+               (t.initial_volume_ml + p0.volume_ml);
   const std::vector<double> guess = free_guess(job, total, p0.ph);
   for (std::size_t j = 0; j < t.points.size(); ++j) {
     const Point& p = t.points[j];
@@ -230,8 +233,8 @@ std::string fracdist_model_text(const Job& job) {
   std::string s = classic_title(job.title);
   for (std::size_t k : order) {
     // The proton's amount only has to be there (fracdist sets the pH itself).
-    const double mmol = k == job.proton ? (t.initial_mmol[k] > 0 ? t.initial_mmol[k] : 1.0)
-                                        : t.initial_mmol[k];
+    const double mmol =
+        k == job.proton ? (t.initial_mmol[k] > 0 ? t.initial_mmol[k] : 1.0) : t.initial_mmol[k];
     s += text_field(job.components[k].name, 8, true) + number8(mmol, 5) + crlf;
   }
   s += crlf;
@@ -256,8 +259,10 @@ void write_whole_file(const std::filesystem::path& file, std::string_view text) 
   std::size_t done = 0;
   while (ok && done < text.size()) {
     const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w <= 0) ok = false;
-    else done += static_cast<std::size_t>(w);
+    if (w <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(w);
   }
   const int err = ok ? 0 : errno;
   ok = ::close(fd) == 0 && ok;
@@ -265,8 +270,8 @@ void write_whole_file(const std::filesystem::path& file, std::string_view text) 
   if (ok) std::filesystem::rename(tmpl, file, ec);
   if (!ok || ec) {
     std::filesystem::remove(tmpl, ec);
-    throw std::runtime_error(file.string() + ": cannot be written: " +
-                             std::generic_category().message(err ? err : EIO));
+    throw std::runtime_error(
+        file.string() + ": cannot be written: " + std::generic_category().message(err ? err : EIO));
   }
   // mkstemp makes the file private; a data file is as readable as any other the user writes.
   const mode_t mask = ::umask(0);
@@ -280,8 +285,8 @@ std::vector<std::string> export_classic(const Job& job, const std::filesystem::p
   std::filesystem::create_directories(dir, ec);
   if (ec) return {dir.string() + ": cannot make the folder: " + ec.message()};
   for (std::size_t k = 0; k < job.titrations.size(); ++k) {
-    const std::string where = "titration " + std::to_string(k + 1) + " (" +
-                              job.titrations[k].data + ")";
+    const std::string where =
+        "titration " + std::to_string(k + 1) + " (" + job.titrations[k].data + ")";
     try {
       const std::string text = stabfit_data_text(job, k);
       const std::filesystem::path sub = dir / ("titration-" + std::to_string(k + 1));

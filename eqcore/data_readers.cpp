@@ -50,9 +50,12 @@ std::vector<std::string> split_fields(std::string_view line, Delimiter d) {
   for (std::size_t k = 0; k <= line.size(); ++k) {
     const char c = k < line.size() ? line[k] : sep;
     if (quoted) {
-      if (c == '"' && k + 1 < line.size() && line[k + 1] == '"') field += '"', ++k;
-      else if (c == '"') quoted = false;
-      else field += c;
+      if (c == '"' && k + 1 < line.size() && line[k + 1] == '"')
+        field += '"', ++k;
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
     } else if (c == '"' && scan::trim(field).empty()) {
       field.clear();
       quoted = true;
@@ -79,8 +82,8 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 struct Column {
-  std::string key;     // as the job gives it: "3" or "pH_derived"
-  std::string label;   // for messages: "column 3 (pH_derived)"
+  std::string key;    // as the job gives it: "3" or "pH_derived"
+  std::string label;  // for messages: "column 3 (pH_derived)"
   std::size_t index = 0;
   bool resolved = false;
 };
@@ -179,14 +182,12 @@ DataSet read_table(std::string_view text, const std::string& name, const DataSpe
   }
   if (!data_delimiter) {
     for (const Column* c : {&vol, &val})
-      if (!c->resolved)
-        throw InputError(name + ": no column named '" + c->key + "' in the header");
+      if (!c->resolved) throw InputError(name + ": no column named '" + c->key + "' in the header");
     throw InputError(name + ": no data: not one line with a volume and a " +
                      std::string(emf ? "emf" : "pH"));
   }
   return out;
 }
-
 
 // ---- classic FOR004.DAT files, field for field as the classic programs read them ----
 

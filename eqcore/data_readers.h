@@ -21,7 +21,7 @@ struct DataSpec {
   std::string emf_column;      // emf in mV, with e0 and slope: pH = (e0 - emf) / slope
   std::optional<double> e0;
   std::optional<double> slope;
-  int titration = 1;           // which titration of a file that holds several (superquad), 1-based
+  int titration = 1;  // which titration of a file that holds several (superquad), 1-based
 };
 
 // What a file says about its titration besides the points, where it says it (classic and

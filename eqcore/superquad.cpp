@@ -71,7 +71,8 @@ class Cursor {
 
 int flag01(const Cursor& c, const Line& l, std::string_view f, const char* what) {
   const int v = c.integer(l, f, what);
-  if (v != 0 && v != 1) c.fail(l, std::string(what) + " is " + std::string(f) + "; 0 or 1 expected");
+  if (v != 0 && v != 1)
+    c.fail(l, std::string(what) + " is " + std::string(f) + "; 0 or 1 expected");
   return v;
 }
 
@@ -101,7 +102,8 @@ SuperquadFile parse_superquad(std::string_view text, const std::string& name) {
   f.title = std::string(scan::trim(in.take("the title").text));
 
   const Line& control = in.take("the control line");
-  for (std::string_view t : in.fields(control)) f.control.push_back(in.integer(control, t, "control line"));
+  for (std::string_view t : in.fields(control))
+    f.control.push_back(in.integer(control, t, "control line"));
   if (f.control.size() < 3) in.fail(control, "the control line needs at least 3 whole numbers");
   const int nc = f.control[2];
   if (nc < 1) in.fail(control, "the number of components (third number) must be at least 1");
@@ -154,7 +156,8 @@ SuperquadFile parse_superquad(std::string_view text, const std::string& name) {
       if (fl.size() < 5)
         in.fail(l, "an amount line holds key, component, mmol, titrant mol/L and flag");
       const int j = in.integer(l, fl[1], "component number");
-      if (j < 1 || j > nc) in.fail(l, "component number " + std::string(fl[1]) + " is not 1 to " + std::to_string(nc));
+      if (j < 1 || j > nc)
+        in.fail(l, "component number " + std::string(fl[1]) + " is not 1 to " + std::to_string(nc));
       const auto k = static_cast<std::size_t>(j - 1);
       if (seen[k]) in.fail(l, "a second amount line for component " + std::to_string(j));
       seen[k] = true;
@@ -183,14 +186,15 @@ SuperquadFile parse_superquad(std::string_view text, const std::string& name) {
       e.n = in.integer(l, fl[0], "electrons");
       if (e.n < 1) in.fail(l, "the electrode's number of electrons must be at least 1");
       const int j = in.integer(l, fl[1], "electrode component");
-      if (j < 1 || j > nc) in.fail(l, "electrode component " + std::string(fl[1]) + " is not 1 to " + std::to_string(nc));
+      if (j < 1 || j > nc)
+        in.fail(l,
+                "electrode component " + std::string(fl[1]) + " is not 1 to " + std::to_string(nc));
       e.component = j - 1;
       e.e0 = in.real(l, fl[2], "E0");
       e.sigma_e = in.real(l, fl[3], "the emf error");
       if (fl.size() > 4) e.flag = in.integer(l, fl[4], "electrode flag");
     }
-    if (electrodes == 0)
-      throw InputError(in.name() + ": " + which + " has no electrode line");
+    if (electrodes == 0) throw InputError(in.name() + ": " + which + " has no electrode line");
     while (!in.at_end()) {
       const Line& l = in.take("a data line");
       if (scan::is_blank(l.text)) break;
@@ -202,8 +206,7 @@ SuperquadFile parse_superquad(std::string_view text, const std::string& name) {
       p.line = l.number;
       t.points.push_back(p);
     }
-    if (t.points.empty())
-      throw InputError(in.name() + ": " + which + " has no data lines");
+    if (t.points.empty()) throw InputError(in.name() + ": " + which + " has no data lines");
     f.titrations.push_back(std::move(t));
   }
   if (f.titrations.empty()) throw InputError(name + ": the file holds no titration");
@@ -224,11 +227,10 @@ std::vector<Point> p_values(const SuperquadFile::Titration& t, double e0, double
 DataSet superquad_data(std::string_view text, const std::string& name, const DataSpec& spec) {
   const SuperquadFile f = parse_superquad(text, name);
   if (spec.titration < 1 || static_cast<std::size_t>(spec.titration) > f.titrations.size())
-    throw InputError(name + ": no titration " + std::to_string(spec.titration) + " (the file holds " +
-                     std::to_string(f.titrations.size()) + ")");
+    throw InputError(name + ": no titration " + std::to_string(spec.titration) +
+                     " (the file holds " + std::to_string(f.titrations.size()) + ")");
   const SuperquadFile::Titration& t = f.titrations[static_cast<std::size_t>(spec.titration - 1)];
-  const double slope =
-      spec.slope ? *spec.slope : nernst_slope_mv(f.temperature_c) / t.electrode.n;
+  const double slope = spec.slope ? *spec.slope : nernst_slope_mv(f.temperature_c) / t.electrode.n;
   if (slope == 0 || !std::isfinite(slope)) throw InputError(name + ": the electrode slope is 0");
   DataSet d;
   d.points = p_values(t, spec.e0 ? *spec.e0 : t.electrode.e0, slope);

@@ -163,7 +163,8 @@ std::string write(const Options& o) {
   const std::string data_name = o.data->filename().string();
   if (o.to == "acidfit") {
     const eq::DataSet d = eq::read_data(*o.data, o.spec);
-    return classic_text(o, [&] { return eq::acidfit_data_text(o.title ? *o.title : data_name, d.points); });
+    return classic_text(
+        o, [&] { return eq::acidfit_data_text(o.title ? *o.title : data_name, d.points); });
   }
   // stabfit: the model and the amounts of one titration of the job, the points of the data.
   const std::filesystem::path job_file = o.job ? *o.job : *o.data;

@@ -234,7 +234,8 @@ TEST(Superquad, Refusals) {
   } cases[] = {
       {"no components", " 20 6 2 0", " 20 6 0 0", "t.sup:2: the number of components"},
       {"short species", " 10.  1  1  1", " 10.  1  1", "t.sup:6: a species line holds log beta, 2"},
-      {"bad log beta", " 10.  1  1  1", " 1O.  1  1  1", "t.sup:6: log beta: '1O.' is not a number"},
+      {"bad log beta", " 10.  1  1  1", " 1O.  1  1  1",
+       "t.sup:6: log beta: '1O.' is not a number"},
       {"flag 2", " 10.  1  1  1", " 10.  1  1  2", "t.sup:6: the refinement flag is 2"},
       {"component 3", " 0 2 0.3", " 0 3 0.3", "t.sup:10: component number 3 is not 1 to 2"},
       {"amount twice", " 0 2 0.3", " 0 1 0.3", "t.sup:10: a second amount line for component 1"},
@@ -289,14 +290,14 @@ TEST(ClassicFiles, StabfitExampleAmountsInTheModernConvention) {
 TEST(ClassicFiles, StabfitImpliedDecimals) {
   const std::string file =
       "TITLE\n"
-      "LIGAND       500\n"      // 500 in F8.5: 0.005 mmol
+      "LIGAND       500\n"  // 500 in F8.5: 0.005 mmol
       "HYDROGEN 0.01   \n"
       "END\n"
       "  500000   1000   200   -100\n"  // V0 50, 0.1 N, 0.02 mmol acid, correction -0.01
       " 9.5     1  1 1  1\n"
       " 0.0     0\n"
-      "       0  27603  -9.0\n"            // volume 0, pH 2.7603
-      "  1.5E-1  2.80+0\n";                // exponents: 0.15 mL, pH 2.80
+      "       0  27603  -9.0\n"  // volume 0, pH 2.7603
+      "  1.5E-1  2.80+0\n";      // exponents: 0.15 mL, pH 2.80
   const eq::DataSet d = eq::parse_data(file, "F.DAT", classic("stabfit"));
   ASSERT_EQ(d.points.size(), 2u);
   EXPECT_DOUBLE_EQ(d.points[0].volume_ml, 0);
@@ -323,7 +324,8 @@ TEST(ClassicFiles, AcidfitExampleAndImpliedDecimals) {
 }
 
 TEST(ClassicFiles, Refusals) {
-  const std::string stab_head = "T\nL        0.1\nH        0.3\n\n 30.0  0.1\n 9.5     1  1 1  1\n\n";
+  const std::string stab_head =
+      "T\nL        0.1\nH        0.3\n\n 30.0  0.1\n 9.5     1  1 1  1\n\n";
   const struct {
     const char* label;
     const char* format;
@@ -344,7 +346,8 @@ TEST(ClassicFiles, Refusals) {
        "F:8: a guess (columns 25-32) is not a number"},
       {"stabfit: no points", "stabfit", stab_head, "F: no data"},
       {"stabfit: 8 components", "stabfit",
-       "T\nA        1\nB        1\nC        1\nD        1\nE        1\nF        1\nG        1\nH        1\n",
+       "T\nA        1\nB        1\nC        1\nD        1\n"
+       "E        1\nF        1\nG        1\nH        1\n",
        "F:9: more than 7 components"},
   };
   for (const auto& c : cases) {
@@ -363,8 +366,10 @@ eq::Job copper_glycine() {
   job.title = "Cu(II)-glycine, exported";
   job.components = {{"L", false}, {"H", true}, {"Cu", false}};  // the proton not last
   job.proton = 1;
-  job.species = {{"HL", {1, 1, 0}, 9.65, true},     {"H2L", {1, 2, 0}, 12.09, true},
-                 {"CuL", {1, 0, 1}, 8.31, true},    {"CuL2", {2, 0, 1}, 15.23, true},
+  job.species = {{"HL", {1, 1, 0}, 9.65, true},
+                 {"H2L", {1, 2, 0}, 12.09, true},
+                 {"CuL", {1, 0, 1}, 8.31, true},
+                 {"CuL2", {2, 0, 1}, 15.23, true},
                  {"OH", {0, -1, 0}, -13.79, false}};
   const eq::DataSet d = eq::read_data(examples + "/stabfit/FOR004.DAT", classic("stabfit"));
   eq::Titration t;
@@ -404,7 +409,9 @@ struct ScratchDir {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
-  ~ScratchDir() { if (!std::getenv("KEEP")) std::filesystem::remove_all(path); }
+  ~ScratchDir() {
+    if (!std::getenv("KEEP")) std::filesystem::remove_all(path);
+  }
 };
 
 // What the export writes reads back as the same titration, and stabfit and fracdist take it:
@@ -431,7 +438,8 @@ TEST(ClassicExport, StabfitAndFracdistTakeWhatIsWritten) {
   EXPECT_LT(std::stod(stab.substr(at + 13, 12)), 0.0001);  // the data's rounding to 4 decimals
 
   // Every answer RETURN: pH 2 to 12, percentages of the ligand.
-  run_classic(dir.path, FRACDIST_EXE, std::string(10, '\n'), "MODEL.DAT FOR007.DAT PCT.DAT CONC.DAT");
+  run_classic(dir.path, FRACDIST_EXE, std::string(10, '\n'),
+              "MODEL.DAT FOR007.DAT PCT.DAT CONC.DAT");
   std::istringstream pct(slurp(dir.path / "PCT.DAT"));
   double ph = 0, v[8] = {};
   pct >> ph;
@@ -451,7 +459,8 @@ TEST(ClassicExport, RefusesWhatExceedsTheLayouts) {
   const eq::Job edta = eq::read_superquad_job(datasets + "/pyes-libeq-edta/hedtac.sup");
   std::vector<std::string> refused = eq::export_classic(edta, dir.path);
   ASSERT_EQ(refused.size(), 2u);
-  EXPECT_EQ(refused[0], "titration 1 (hedtac.sup#1): no stabfit FOR004.DAT: 257 points; stabfit holds 221");
+  EXPECT_EQ(refused[0],
+            "titration 1 (hedtac.sup#1): no stabfit FOR004.DAT: 257 points; stabfit holds 221");
   EXPECT_TRUE(std::filesystem::exists(dir.path / "MODEL.DAT"));
   EXPECT_FALSE(std::filesystem::exists(dir.path / "titration-1"));
 
@@ -459,8 +468,9 @@ TEST(ClassicExport, RefusesWhatExceedsTheLayouts) {
   job.titrations[0].titrant_conc[2] = 0.01;  // copper in the titrant
   refused = eq::export_classic(job, dir.path);
   ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0], "titration 1 (FOR004.DAT): no stabfit FOR004.DAT: the titrant holds Cu; "
-                        "stabfit's titrant is a base only");
+  EXPECT_EQ(refused[0],
+            "titration 1 (FOR004.DAT): no stabfit FOR004.DAT: the titrant holds Cu; "
+            "stabfit's titrant is a base only");
   for (int k = 0; k < 6; ++k) job.components.push_back({"X" + std::to_string(k), false});
   for (eq::Species& sp : job.species) sp.stoich.resize(9, 0);
   job.titrations[0].initial_mmol.resize(9, 0.1);
