@@ -2,6 +2,7 @@
 // (the file holds no counts), read into the file's own structure and from there into a job.
 #include "superquad.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -222,6 +223,12 @@ std::vector<Point> p_values(const SuperquadFile::Titration& t, double e0, double
   return out;
 }
 
+bool proton_name(std::string_view n) {
+  std::string u;
+  for (char c : n) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u == "H" || u == "H+" || u == "PROTON" || u == "HYDROGEN";
+}
+
 }  // namespace
 
 DataSet superquad_data(std::string_view text, const std::string& name, const DataSpec& spec) {
@@ -230,6 +237,16 @@ DataSet superquad_data(std::string_view text, const std::string& name, const Dat
     throw InputError(name + ": no titration " + std::to_string(spec.titration) +
                      " (the file holds " + std::to_string(f.titrations.size()) + ")");
   const SuperquadFile::Titration& t = f.titrations[static_cast<std::size_t>(spec.titration - 1)];
+  // A job's titration compares -log10 [H+] with the points: points from an electrode on
+  // another component would be fitted as a pH, a wrong result with no sign of it. The file
+  // does not mark its proton; the names the format's files give it are taken as the mark.
+  const std::string& sensed = f.components[static_cast<std::size_t>(t.electrode.component)];
+  if (!proton_name(sensed))
+    throw InputError(name + ": titration " + std::to_string(spec.titration) +
+                     ": the electrode senses " + sensed +
+                     ", not the proton (H, H+, PROTON or HYDROGEN); only the whole file as a "
+                     "job (eqfit " +
+                     std::filesystem::path(name).filename().string() + ") fits what it measures");
   const double slope = spec.slope ? *spec.slope : nernst_slope_mv(f.temperature_c) / t.electrode.n;
   if (slope == 0 || !std::isfinite(slope)) throw InputError(name + ": the electrode slope is 0");
   DataSet d;

@@ -35,6 +35,13 @@ std::string error_of(std::string_view text, const eq::DataSpec& spec,
   return "(no error)";
 }
 
+std::string slurp_file(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 // Every delimiter, header and comment lines, columns by name or number: the same two points.
 TEST(TableReader, DelimitersHeadersAndColumns) {
   const struct {
@@ -209,6 +216,13 @@ TEST(Superquad, EdtaFileInDetail) {
   EXPECT_EQ(*d.amounts.initial_volume_ml, 30.402);
   EXPECT_EQ(d.amounts.mmol[1], (std::pair<std::string, double>{"PROTON", 0.44941}));
   EXPECT_EQ(d.amounts.titrant_conc[1], (std::pair<std::string, double>{"PROTON", -0.081}));
+  // An electrode on another component cannot give a job's titration its pH.
+  std::string text = slurp_file(datasets + "/pyes-libeq-edta/hedtac.sup");
+  text.replace(text.find("  1 2  364.50"), 13, "  1 1  364.50");
+  spec.titration = 1;
+  EXPECT_EQ(error_of(text, spec, "x.sup"),
+            "x.sup: titration 1: the electrode senses EDTA, not the proton (H, H+, PROTON or "
+            "HYDROGEN); only the whole file as a job (eqfit x.sup) fits what it measures");
   spec.titration = 3;
   EXPECT_EQ(error_of(std::string(), spec, "x.sup"),
             "x.sup: the file ends where the title should follow");
