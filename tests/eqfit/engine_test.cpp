@@ -302,6 +302,37 @@ TEST(Speciation, ConvergesFromAnyPositiveStart) {
   }
 }
 
+// Random totals and random starts far from the answer (fixed seed): every solve converges and
+// the balances hold.
+TEST(Speciation, ConvergesFromRandomStarts) {
+  std::vector<eq::Species> model = metal_model();
+  model.push_back(species("M2(OH)2", {0, 2, -2}, -10.5, false));
+  model.push_back(species("ML2H", {2, 1, 1}, 20.1, false));
+  eq::Speciation s(model, 3);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> log_total(-9, -1), start(-60, 10), sign(-1, 1);
+  const eq::Role role[3] = {eq::Role::balance, eq::Role::balance, eq::Role::balance};
+  for (int trial = 0; trial < 300; ++trial) {
+    const double total[3] = {std::pow(10.0, log_total(random)), std::pow(10.0, log_total(random)),
+                             std::copysign(std::pow(10.0, log_total(random)), sign(random))};
+    double u[3] = {start(random), start(random), start(random)};
+    ASSERT_EQ(s.solve(total, role, u), eq::SolveStatus::solved)
+        << trial << ": " << total[0] << ' ' << total[1] << ' ' << total[2];
+    const Eigen::VectorXd& x = s.free_conc();
+    const Eigen::VectorXd& c = s.species_conc();
+    double balance[3] = {x(0), x(1), x(2)}, scale[3] = {x(0), x(1), x(2)};
+    for (std::size_t i = 0; i < model.size(); ++i)
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double term = model[i].stoich[k] * c(static_cast<Eigen::Index>(i));
+        balance[k] += term;
+        scale[k] += std::abs(term);
+      }
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_LT(std::abs(balance[k] - total[k]), 1e-9 * (scale[k] + std::abs(total[k])))
+          << trial << " component " << k;
+  }
+}
+
 TEST(Speciation, ReportsWhatHasNoSolution) {
   const struct {
     const char* label;
