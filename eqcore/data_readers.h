@@ -21,7 +21,7 @@ struct DataSpec {
   std::string emf_column;      // emf in mV, with e0 and slope: pH = (e0 - emf) / slope
   std::optional<double> e0;
   std::optional<double> slope;
-  int titration = 1;           // which titration of a file that holds several (superquad), 1-based
+  int titration = 1;  // which titration of a file that holds several (superquad), 1-based
 };
 
 // What a file says about its titration besides the points, where it says it (classic and
@@ -33,8 +33,9 @@ struct DataAmounts {
   std::vector<std::pair<std::string, double>> mmol;          // component name, millimoles
   std::vector<std::pair<std::string, double>> titrant_conc;  // component name, mol/L
   // The name under which `mmol` and `titrant_conc` list the proton (a stabfit file's last
-  // component, a SUPERQUAD file's measured component); empty when the file names no amounts.
-  // The file's names need not be the job's: the proton can be matched by this alone.
+  // component, the component a SUPERQUAD file's electrode senses, which must be named as a
+  // proton: H, H+, PROTON or HYDROGEN); empty when the file names no amounts. The file's names
+  // need not be the job's: the proton can be matched by this alone.
   std::string proton;
 };
 

@@ -455,9 +455,17 @@ FitResult fit(const Job& job, const Progress& progress) {
     jac = problem.jacobian();
     resid = problem.residuals();
     chi2 = problem.chi2();
+    // Settled when the round moved no parameter by more than a thousandth of its standard
+    // deviation.
+    a.noalias() = jac.transpose() * jac;
+    const Eigen::VectorXd a_inverse_diagonal =
+        a.ldlt().solve(Eigen::MatrixXd::Identity(pp, pp)).diagonal();
     bool settled = true;
-    for (Eigen::Index i = 0; i < pp; ++i)
-      if (std::abs(theta(i) - round_start(i)) > 1e-9 * (1 + std::abs(theta(i)))) settled = false;
+    for (Eigen::Index i = 0; i < pp; ++i) {
+      const double sd = std::sqrt(std::max(a_inverse_diagonal(i), 0.0) * chi2 / dof);
+      const double moved = std::abs(theta(i) - round_start(i));
+      if (!(moved <= 1e-3 * sd || moved <= 1e-10 * (1 + std::abs(theta(i))))) settled = false;
+    }
     if (settled) break;
     if (round == rounds - 1) converged = false;
   }

@@ -8,7 +8,7 @@
 namespace eq {
 
 namespace {
-constexpr int max_iterations = 200;
+constexpr int max_iterations = 500;
 // ln units: a step of more than about four decades is cut, so that no trial overflows exp.
 constexpr double max_step = 10.0;
 // Free concentrations beyond exp(+-690) are outside doubles' range: the balances have no
@@ -174,16 +174,11 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
   while (res > tolerance) {
     if (++iterations_ > max_iterations) return SolveStatus::no_solution;
     jacobian();
-    if (llt_.info() != Eigen::Success) return SolveStatus::no_solution;
+    // A Jacobian that rounding made singular (two components bound in one dominant species)
+    // has no Newton step; the diagonal step below serves then.
+    const bool newton = llt_.info() == Eigen::Success;
     for (Eigen::Index k = 0; k < n; ++k) sol_(k) = -grad_(k) * scale_diag_(k);
-    llt_.solveInPlace(sol_);
-    double longest = 0;
-    for (Eigen::Index k = 0; k < n; ++k) {
-      step_(k) = sol_(k) * scale_diag_(k);
-      longest = std::max(longest, std::abs(step_(k)));
-    }
-    if (!std::isfinite(longest)) return SolveStatus::no_solution;
-    const double slope = grad_.dot(step_);  // negative: the Hessian is positive definite
+    if (newton) llt_.solveInPlace(sol_);
     const double f0 = f_;
     const double res0 = res;
     // Rounding in f near the solution: sum of magnitudes of its terms times a few ulps.
@@ -194,18 +189,45 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
         f_noise += std::abs(total[static_cast<std::size_t>(k)] * u_(k));
     }
     f_noise = (f_noise + c_.sum()) * 1e-14;
-    double t = std::min(1.0, max_step / longest);
-    bool accepted = false;
-    for (int halving = 0; halving < 60; ++halving, t *= 0.5) {
-      u_try_ = u_ + t * step_;
-      evaluate(u_try_);
-      if (!std::isfinite(f_)) continue;
-      const double res_try = residual();
-      if (f_ <= f0 + 1e-4 * t * slope || (res_try < res0 && f_ <= f0 + f_noise)) {
-        accepted = true;
-        res = res_try;
-        break;
+    // Backtracking along step_ until f falls enough (or, within rounding of f, the
+    // balances improve).
+    auto line_search = [&]() {
+      const double slope = grad_.dot(step_);
+      if (!(slope < 0)) return false;
+      double t = 1;
+      for (int halving = 0; halving < 60; ++halving, t *= 0.5) {
+        u_try_ = u_ + t * step_;
+        evaluate(u_try_);
+        if (!std::isfinite(f_)) continue;
+        const double res_try = residual();
+        if (f_ <= f0 + 1e-4 * t * slope || (res_try < res0 && f_ <= f0 + f_noise)) {
+          res = res_try;
+          return true;
+        }
       }
+      return false;
+    };
+    // The Newton step, shortened as a whole to max_step; should that fail (a component with
+    // a tiny free concentration can ask for thousands of ln units and so shorten the others'
+    // steps to nothing), the Newton step with each component cut to max_step; should rounding
+    // in a badly scaled Jacobian spoil both, the diagonal step, which always descends.
+    bool accepted = false;
+    if (newton) {
+      double longest = 0;
+      for (Eigen::Index k = 0; k < n; ++k) longest = std::max(longest, std::abs(sol_(k) * scale_diag_(k)));
+      const double shorten = longest > max_step ? max_step / longest : 1.0;
+      for (Eigen::Index k = 0; k < n; ++k) step_(k) = sol_(k) * scale_diag_(k) * shorten;
+      accepted = step_.allFinite() && line_search();
+      if (!accepted && shorten < 1) {
+        for (Eigen::Index k = 0; k < n; ++k)
+          step_(k) = std::clamp(sol_(k) * scale_diag_(k), -max_step, max_step);
+        accepted = step_.allFinite() && line_search();
+      }
+    }
+    if (!accepted) {
+      for (Eigen::Index k = 0; k < n; ++k)
+        step_(k) = std::clamp(-grad_(k) * scale_diag_(k) * scale_diag_(k), -max_step, max_step);
+      accepted = step_.allFinite() && line_search();
     }
     if (!accepted) {
       u_try_ = u_;

@@ -63,10 +63,14 @@ inline std::optional<double> number(std::string_view field, bool decimal_comma =
   if (t.empty() || t[0] == '+') return std::nullopt;
   bool digit = false;
   for (char& c : t) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c == ',' && decimal_comma) c = '.';
-    else if ((c == 'D' || c == 'd') && fortran) c = 'e';
-    else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c == ',' && decimal_comma)
+      c = '.';
+    else if ((c == 'D' || c == 'd') && fortran)
+      c = 'e';
+    else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
+      return std::nullopt;
   }
   if (!digit) return std::nullopt;
   double v = 0;
@@ -116,8 +120,10 @@ inline std::optional<double> fixed_real(std::string_view field, int d) {
   long expo = 0;
   if (p < s.size()) {
     const char c = s[p];
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++p;
-    else if (c != '+' && c != '-') return std::nullopt;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd')
+      ++p;
+    else if (c != '+' && c != '-')
+      return std::nullopt;
     bool neg = false;
     if (p < s.size() && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
     if (p >= s.size()) return std::nullopt;

@@ -2,6 +2,7 @@
 // eqfit's readers take, refusing what they cannot read.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,8 @@ namespace eqfit {
 // args: what follows `import` on the command line. Returns the exit status (0, 1 bad input,
 // 2 usage); messages go to standard error.
 int run_import(const std::vector<std::string>& args);
+
+// The same with its own streams: help on `out`, messages on `err`.
+int run_import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace eqfit

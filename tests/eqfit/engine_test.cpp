@@ -9,6 +9,7 @@
 #include "fit.h"
 #include "job_file.h"
 #include "speciation.h"
+#include "superquad.h"
 
 namespace {
 
@@ -131,32 +132,55 @@ TEST(KnownConstants, RefinedTotalComesBack) {
   EXPECT_EQ(r.parameters, (std::vector<std::string>{"mmol(Cu) titration 2", "mmol(H) titration 2"}));
 }
 
-// The lines of stabfit's example data (copper(II)-glycine with excess acid, 61 points), in
-// the modern amounts: the proton total holds the ligand's 0.40 mmol and the acid's 0.20.
+// stabfit's example (copper(II)-glycine with excess acid, 61 points) read as a classic data
+// file: the amounts, the initial volume and the base come from the file, matched to the job's
+// components by name (the proton by being the file's proton, whatever its name).
 TEST(ClassicAgreement, StabfitExampleGivesStabfitsRefinedValues) {
-  eq::Job job;
-  job.source = "stabfit-example";
-  job.components = {{"GLYCINE", false}, {"COPPER", false}, {"HYDROGEN", true}};
-  job.proton = 2;
-  // Started where the example's answers start stabfit's REFINE.
-  job.species = {species("HL", {1, 0, 1}, 9.30, true), species("H2L", {1, 0, 2}, 12.50, true),
-                 species("CuL", {1, 1, 0}, 8.70, true), species("CuL2", {2, 1, 0}, 14.80, true),
-                 species("OH", {0, 0, -1}, -13.79, false)};
-  eq::Titration ti;
-  ti.data = "FOR004.DAT";
-  ti.initial_volume_ml = 50;
-  ti.initial_mmol = {0.4, 0.1, 0.6};
-  ti.titrant_conc = {0, 0, -0.1};
-  ti.refine_mmol = {false, false, false};
-  const double ph[] = {2.7603, 2.7840, 2.8083, 2.8334, 2.8594, 2.8862, 2.9140, 2.9427, 2.9726,
-                       3.0037, 3.0361, 3.0700, 3.1054, 3.1425, 3.1815, 3.2226, 3.2660, 3.3120,
-                       3.3609, 3.4130, 3.4689, 3.5288, 3.5936, 3.6637, 3.7401, 3.8237, 3.9154,
-                       4.0164, 4.1273, 4.2485, 4.3792, 4.5175, 4.6613, 4.8094, 4.9622, 5.1223,
-                       5.2952, 5.4918, 5.7355, 6.0994, 7.2510, 8.3648, 8.6861, 8.8854, 9.0350,
-                       9.1581, 9.2651, 9.3616, 9.4511, 9.5360, 9.6179, 9.6982, 9.7780, 9.8583,
-                       9.9398, 10.0232, 10.1089, 10.1969, 10.2867, 10.3768, 10.4655};
-  for (int j = 0; j <= 60; ++j) ti.points.push_back({0.1 * j, ph[j], j + 11});
-  job.titrations.push_back(ti);
+  const std::string job_text = std::string(R"(
+[[component]]
+name = "Glycine"
+[[component]]
+name = "Copper"
+[[component]]
+name = "H"
+proton = true
+# Started where the example's answers start stabfit's REFINE.
+[[species]]
+name = "HL"
+stoich = { Glycine = 1, H = 1 }
+log_beta = 9.30
+refine = true
+[[species]]
+name = "H2L"
+stoich = { Glycine = 1, H = 2 }
+log_beta = 12.50
+refine = true
+[[species]]
+name = "CuL"
+stoich = { Glycine = 1, Copper = 1 }
+log_beta = 8.70
+refine = true
+[[species]]
+name = "CuL2"
+stoich = { Glycine = 2, Copper = 1 }
+log_beta = 14.80
+refine = true
+[[species]]
+name = "OH"
+stoich = { H = -1 }
+log_beta = -13.79
+[[titration]]
+format = "stabfit"
+data = ")") + EXAMPLES + "/stabfit/FOR004.DAT\"\n";
+  const eq::Job job = eq::parse_job(job_text, "stabfit-example.toml");
+  const eq::Titration& t = job.titrations[0];
+  EXPECT_EQ(t.initial_volume_ml, 50);
+  const double mmol[] = {0.4, 0.1, 0.6}, titrant[] = {0, 0, -0.1};  // the acid joins H
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t.initial_mmol[k], mmol[k], 1e-12) << k;
+    EXPECT_NEAR(t.titrant_conc[k], titrant[k], 1e-12) << k;
+  }
+  EXPECT_EQ(t.points.size(), 61u);
   const eq::FitResult r = eq::fit(job);
   ASSERT_TRUE(r.converged);
   // stabfit's REFINE on the same data (examples/stabfit/README.md).
@@ -190,6 +214,30 @@ TEST(Glycine, WithTheProtonTotalsRefinedToo) {
   for (std::size_t t = 0; t < 4; ++t) EXPECT_NEAR(r.titrations[t].mmol[1] / 30, c0[t], 0.00005) << t;
   ASSERT_EQ(r.correlation.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(r.correlation[i][i], 1.0);
+}
+
+// Each SUPERQUAD sample is a whole job (every titration and point) that fits.
+TEST(Superquad, EverySampleFits) {
+  const struct {
+    const char* file;
+    std::vector<std::size_t> points;
+  } cases[] = {
+      {"apes-pytrenal/import_sample1.sup", {101}},
+      {"apes-pytrenal/import_sample2.sup", {61, 91}},
+      {"apes-pytrenal/import_sample3.sup", {131, 111, 61}},
+      {"pyes-libeq-edta/hedtac.sup", {257, 241}},
+  };
+  for (const auto& c : cases) {
+    const eq::Job job = eq::read_superquad_job(std::string(DATASETS) + "/" + c.file);
+    eq::check_job(job);
+    const eq::FitResult r = eq::fit(job);
+    EXPECT_TRUE(r.converged) << c.file;
+    ASSERT_EQ(r.titrations.size(), c.points.size()) << c.file;
+    for (std::size_t t = 0; t < c.points.size(); ++t)
+      EXPECT_EQ(r.titrations[t].points_used, c.points[t]) << c.file << ' ' << t;
+    EXPECT_LT(r.sigma_ph, 0.25) << c.file;
+    for (double sd : r.sd) EXPECT_GT(sd, 0) << c.file;
+  }
 }
 
 // Slope weights: each point's weight is 1 / (sigma_pH^2 + (dpH/dV sigma_V)^2) with the slope
@@ -251,6 +299,37 @@ TEST(Speciation, ConvergesFromAnyPositiveStart) {
       if (start == -70.0) reference = u[2];
       EXPECT_NEAR(u[2], reference, 1e-9) << c.label << ' ' << start;
     }
+  }
+}
+
+// Random totals and random starts far from the answer (fixed seed): every solve converges and
+// the balances hold.
+TEST(Speciation, ConvergesFromRandomStarts) {
+  std::vector<eq::Species> model = metal_model();
+  model.push_back(species("M2(OH)2", {0, 2, -2}, -10.5, false));
+  model.push_back(species("ML2H", {2, 1, 1}, 20.1, false));
+  eq::Speciation s(model, 3);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> log_total(-9, -1), start(-60, 10), sign(-1, 1);
+  const eq::Role role[3] = {eq::Role::balance, eq::Role::balance, eq::Role::balance};
+  for (int trial = 0; trial < 300; ++trial) {
+    const double total[3] = {std::pow(10.0, log_total(random)), std::pow(10.0, log_total(random)),
+                             std::copysign(std::pow(10.0, log_total(random)), sign(random))};
+    double u[3] = {start(random), start(random), start(random)};
+    ASSERT_EQ(s.solve(total, role, u), eq::SolveStatus::solved)
+        << trial << ": " << total[0] << ' ' << total[1] << ' ' << total[2];
+    const Eigen::VectorXd& x = s.free_conc();
+    const Eigen::VectorXd& c = s.species_conc();
+    double balance[3] = {x(0), x(1), x(2)}, scale[3] = {x(0), x(1), x(2)};
+    for (std::size_t i = 0; i < model.size(); ++i)
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double term = model[i].stoich[k] * c(static_cast<Eigen::Index>(i));
+        balance[k] += term;
+        scale[k] += std::abs(term);
+      }
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_LT(std::abs(balance[k] - total[k]), 1e-9 * (scale[k] + std::abs(total[k])))
+          << trial << " component " << k;
   }
 }
 

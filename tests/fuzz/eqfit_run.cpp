@@ -5,6 +5,7 @@
 // time limit.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 
@@ -14,6 +15,10 @@
 namespace {
 
 int eqfit_run() {
+  // The export writes a folder per titration, which the host's clearing (files only) leaves.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec))
+    if (entry.is_directory(ec)) std::filesystem::remove_all(entry.path(), ec);
   std::ostringstream out, err;
   const int status =
       eqfit::run({"--out", ".", "--export-classic", ".", "job.toml"}, out, err, false);

@@ -103,6 +103,23 @@ for case in "$top"/tests/fracdist/*/ "$top"/examples/fracdist/; do
     printf '%s' "$rs"; cat "$in/$model"; } | seed fracdist_dialog
 done
 
+# eqfit's readers: tables (a mode byte, then the file), classic files (stabfit odd, acidfit
+# even), SUPERQUAD files; from the shared data sets, the examples and the import cases.
+datasets="$top/../shared/datasets"
+for f in "$datasets"/*/*.csv "$datasets"/*/*.xy "$top"/tests/eqfit/import/*/input/*.csv \
+         "$top"/tests/eqfit/import/*/input/*.xy; do
+  [ -f "$f" ] || continue
+  for mode in 0 1 4 20 22 36 44; do { printf "\\$(printf %o "$mode")"; head -c 4000 "$f"; } | seed eqfit_table; done
+done
+for f in "$top"/examples/stabfit/FOR004.DAT "$top"/tests/stabfit/*/input/FOR004.DAT; do
+  [ -f "$f" ] || continue
+  { printf '\001'; cat "$f"; } | seed eqfit_classic
+done
+for f in "$top"/examples/acidfit/FOR004.DAT "$top"/tests/acidfit/*/input/FOR004.DAT; do
+  [ -f "$f" ] || continue
+  { printf '\000'; cat "$f"; } | seed eqfit_classic
+done
+for f in "$datasets"/*/*.sup; do seed eqfit_superquad <"$f"; done
 # eqfit: the glycine example's job cut to one titration at a time (its data file as data.csv),
 # and a metal-ligand job with pH data, refined totals and slope weights; for the job reader and
 # for whole runs (JOB RS DATA).
