@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# csv-for004.sh CSV TITLE: turns a titration table (comma-separated, header and comment lines
-# ignored; column 1 the mL of base, column PH_COLUMN the pH, default 3) into an acidfit data
-# file FOR004.DAT on standard output: the title, then one F8.4 volume and F8.4 pH per line.
-set -euo pipefail
-csv=$1; title=$2; col=${PH_COLUMN:-3}
-awk -F, -v title="$title" -v col="$col" '
-  BEGIN { printf "%.80s\r\n", title }
-  /^[ \t]*[0-9.]/ { printf "%8.4f%8.4f\r\n", $1, $col }' "$csv"
+# csv-for004.sh: replaced by `eqfit import`, which reads CSV with any delimiter, xy and
+# SUPERQUAD files and refuses what it cannot read (this script wrote pH 0 for two-column and
+# blank-separated files). The equivalent of `csv-for004.sh FILE.csv TITLE`:
+#   eqfit import --to acidfit --ph-column 3 --title TITLE FILE.csv -o FOR004.DAT
+echo "csv-for004.sh is replaced by: eqfit import --to acidfit [--ph-column N] --title TITLE FILE.csv -o FOR004.DAT" >&2
+echo "(see eqfit import --help)" >&2
+exit 2
