@@ -189,6 +189,19 @@ class Problem {
     return used_.size();
   }
 
+  // Shortens a step (keeping its direction) so that no log beta moves by more than one unit
+  // and no total by more than a fifth: a long Gauss-Newton step from poor starting values can
+  // land in another valley of chi-square, far from the one the chemistry starts in.
+  void limit(const Eigen::VectorXd& theta, Eigen::VectorXd& step) const {
+    double factor = 1;
+    for (std::size_t q = 0; q < params_.size(); ++q) {
+      const auto i = static_cast<Eigen::Index>(q);
+      const double bound = params_[q].is_mmol ? 0.2 * std::abs(theta(i)) : 1.0;
+      if (std::abs(step(i)) * factor > bound && bound > 0) factor = bound / std::abs(step(i));
+    }
+    step *= factor;
+  }
+
   // The trial solutions become the starts of the next evaluation.
   void commit() {
     solution_.swap(trial_);
@@ -359,10 +372,11 @@ FitResult fit(const Job& job, const Progress& progress) {
   double chi2 = problem.chi2();
   bool converged = p == 0;
   int iteration = 0;
-  double lambda = 1e-3;
+  double lambda = 1;
   // Slope weights follow the calculated curve: they are fixed during a round of iterations
   // and computed again from the fitted curve until they no longer change the result.
   const int rounds = job.fit.weights == Weights::slope ? 10 : 1;
+  const double dof = static_cast<double>(n_used - p);
   for (int round = 0; round < rounds && p > 0; ++round) {
     converged = false;
     const Eigen::VectorXd round_start = theta;
@@ -372,7 +386,9 @@ FitResult fit(const Job& job, const Progress& progress) {
       a.noalias() = jac.transpose() * jac;
       g.noalias() = jac.transpose() * resid;
       // Converged when the residuals are orthogonal to every parameter's column (the
-      // cosine of the angle between them, so that no scale of the data enters).
+      // cosine of the angle between them, so that no scale of the data enters), or when the
+      // Gauss-Newton step would move no parameter by more than a ten-thousandth of its
+      // standard deviation (or, on data without noise, beyond rounding).
       double worst = 0;
       for (Eigen::Index i = 0; i < pp; ++i)
         worst = std::max(worst, std::abs(g(i)) / std::sqrt(a(i, i) * chi2));
@@ -380,12 +396,28 @@ FitResult fit(const Job& job, const Progress& progress) {
         converged = true;
         break;
       }
+      const Eigen::LDLT<Eigen::MatrixXd> normal(a);
+      const Eigen::VectorXd a_inverse_diagonal =
+          normal.solve(Eigen::MatrixXd::Identity(pp, pp)).diagonal();
+      auto negligible = [&](const Eigen::VectorXd& d) {
+        for (Eigen::Index i = 0; i < pp; ++i) {
+          const double sd = std::sqrt(std::max(a_inverse_diagonal(i), 0.0) * chi2 / dof);
+          if (!(std::abs(d(i)) <= 1e-4 * sd || std::abs(d(i)) <= 1e-10 * (1 + std::abs(theta(i)))))
+            return false;
+        }
+        return true;
+      };
+      step = normal.solve(-g);
+      if (negligible(step)) {
+        converged = true;
+        break;
+      }
       bool accepted = false;
-      bool small_step = false;
       while (lambda < 1e20) {
         m = a;
         for (Eigen::Index i = 0; i < pp; ++i) m(i, i) += lambda * a(i, i);
         step = m.ldlt().solve(-g);
+        problem.limit(theta, step);
         trial = theta + step;
         problem.set(trial);
         if (problem.evaluate(false) == n_used && problem.chi2() < chi2) {
@@ -395,15 +427,11 @@ FitResult fit(const Job& job, const Progress& progress) {
         lambda *= 10;
       }
       if (!accepted) {
-        // No step lowers chi-square: at the minimum as far as rounding can tell.
-        problem.set(theta);
-        converged = worst < 1e-5;
+        problem.set(theta);  // no step lowers chi-square, yet the minimum is not reached
         break;
       }
       const double relative_drop = (chi2 - problem.chi2()) / chi2;
-      small_step = true;
-      for (Eigen::Index i = 0; i < pp; ++i)
-        if (std::abs(step(i)) > 1e-10 * (1 + std::abs(theta(i)))) small_step = false;
+      const bool small_step = negligible(step);
       theta = trial;
       problem.commit();
       jac = problem.jacobian();
@@ -427,9 +455,17 @@ FitResult fit(const Job& job, const Progress& progress) {
     jac = problem.jacobian();
     resid = problem.residuals();
     chi2 = problem.chi2();
+    // Settled when the round moved no parameter by more than a thousandth of its standard
+    // deviation.
+    a.noalias() = jac.transpose() * jac;
+    const Eigen::VectorXd a_inverse_diagonal =
+        a.ldlt().solve(Eigen::MatrixXd::Identity(pp, pp)).diagonal();
     bool settled = true;
-    for (Eigen::Index i = 0; i < pp; ++i)
-      if (std::abs(theta(i) - round_start(i)) > 1e-9 * (1 + std::abs(theta(i)))) settled = false;
+    for (Eigen::Index i = 0; i < pp; ++i) {
+      const double sd = std::sqrt(std::max(a_inverse_diagonal(i), 0.0) * chi2 / dof);
+      const double moved = std::abs(theta(i) - round_start(i));
+      if (!(moved <= 1e-3 * sd || moved <= 1e-10 * (1 + std::abs(theta(i))))) settled = false;
+    }
     if (settled) break;
     if (round == rounds - 1) converged = false;
   }
@@ -441,7 +477,6 @@ FitResult fit(const Job& job, const Progress& progress) {
   result.chi2 = chi2;
   result.points_used = n_used;
   result.degrees_of_freedom = static_cast<long>(n_used) - static_cast<long>(p);
-  const double dof = static_cast<double>(result.degrees_of_freedom);
   result.sigma_weighted = std::sqrt(chi2 / dof);
   result.parameters = problem.names();
   result.values.assign(theta.data(), theta.data() + pp);

@@ -6,8 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
-#include <map>
-#include <set>
 #include <sstream>
 
 #include <toml++/toml.h>
@@ -17,6 +15,28 @@
 namespace eq {
 
 namespace {
+
+// What is wrong with species i of a job (its place and the problem), or nothing.
+std::string species_problem(const Job& job, std::size_t i) {
+  const std::size_t n = job.components.size();
+  const Species& s = job.species[i];
+  const std::string where = "species " + std::to_string(i + 1) + " (" + s.name + "): ";
+  if (s.stoich.size() != n) return where + "a coefficient for every component is needed";
+  if (!std::isfinite(s.log_beta)) return where + "log_beta is not a finite number";
+  int nonzero = 0, unit = -1;
+  for (std::size_t k = 0; k < n; ++k)
+    if (s.stoich[k] != 0) ++nonzero, unit = s.stoich[k] == 1 ? static_cast<int>(k) : -1;
+  if (nonzero == 0) return where + "stoich: no component";
+  if (nonzero == 1 && unit >= 0)
+    return where + "this is the free component " +
+           job.components[static_cast<std::size_t>(unit)].name +
+           ", a species by itself: do not list it";
+  for (std::size_t j = 0; j < i; ++j)
+    if (job.species[j].stoich == s.stoich)
+      return where + "the same stoichiometry as species " + std::to_string(j + 1) + " (" +
+             job.species[j].name + "): the model cannot tell them apart";
+  return {};
+}
 
 bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -172,8 +192,9 @@ class Reader {
         if (!lb) fail(t, where + ": key 'log_beta' is missing");
         s.log_beta = number(*lb, where + ": log_beta");
         if (auto n = t.get("refine")) s.refine = flag(*n, where + ": refine");
-        lines_.push_back(t.source().begin.line);
         job.species.push_back(s);
+        const std::string problem = species_problem(job, i);
+        if (!problem.empty()) fail(t, problem);
       }
     }
 
@@ -212,8 +233,6 @@ class Reader {
     }
     return job;
   }
-
-  std::vector<std::size_t> lines_;  // the line of each species, for check_job's messages
 
  private:
   const toml::array* array_of_tables(const toml::table& root, const char* key) const {
@@ -365,21 +384,8 @@ void check_job(const Job& job) {
   if (protons != 1 || job.proton >= n || !job.components[job.proton].proton)
     fail("exactly one component must be the proton");
   for (std::size_t i = 0; i < job.species.size(); ++i) {
-    const Species& s = job.species[i];
-    const std::string where = "species " + std::to_string(i + 1) + " (" + s.name + "): ";
-    if (s.stoich.size() != n) fail(where + "a coefficient for every component is needed");
-    if (!std::isfinite(s.log_beta)) fail(where + "log_beta is not a finite number");
-    int nonzero = 0, unit = -1;
-    for (std::size_t k = 0; k < n; ++k)
-      if (s.stoich[k] != 0) ++nonzero, unit = s.stoich[k] == 1 ? static_cast<int>(k) : -1;
-    if (nonzero == 0) fail(where + "stoich: no component");
-    if (nonzero == 1 && unit >= 0)
-      fail(where + "this is the free component " + job.components[static_cast<std::size_t>(unit)].name +
-           ", a species by itself: do not list it");
-    for (std::size_t j = 0; j < i; ++j)
-      if (job.species[j].stoich == s.stoich)
-        fail(where + "the same stoichiometry as species " + std::to_string(j + 1) + " (" +
-             job.species[j].name + "): the model cannot tell them apart");
+    const std::string problem = species_problem(job, i);
+    if (!problem.empty()) fail(problem);
   }
   if (job.titrations.empty()) fail("no titrations");
   for (std::size_t t = 0; t < job.titrations.size(); ++t) {
@@ -407,22 +413,8 @@ void check_job(const Job& job) {
 }
 
 Job parse_job(std::string_view text, const std::filesystem::path& file) {
-  Reader reader(file);
-  Job job = reader.read(text);
-  try {
-    check_job(job);
-  } catch (const InputError& e) {
-    // Name the species' line where the problem is one species'.
-    const std::string what = e.what();
-    const std::string prefix = file.string() + ": species ";
-    if (what.rfind(prefix, 0) == 0) {
-      const std::size_t i = std::stoul(what.substr(prefix.size())) - 1;
-      if (i < reader.lines_.size())
-        throw InputError(file.string() + ":" + std::to_string(reader.lines_[i]) + ": " +
-                         what.substr(file.string().size() + 2));
-    }
-    throw;
-  }
+  Job job = Reader(file).read(text);
+  check_job(job);
   return job;
 }
 

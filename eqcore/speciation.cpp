@@ -34,6 +34,9 @@ Speciation::Speciation(const std::vector<Species>& species, std::size_t componen
       a_(i, k) = coefficient;
       if (coefficient < 0) has_negative_[static_cast<std::size_t>(k)] = true;
     }
+    for (Eigen::Index k = 0; k < n; ++k)
+      for (Eigen::Index l = 0; l <= k; ++l)
+        if (a_(i, k) != 0 && a_(i, l) != 0) terms_.push_back({i, k, l, a_(i, k) * a_(i, l)});
   }
   u_.setZero(n);
   u_try_.setZero(n);
@@ -46,7 +49,7 @@ Speciation::Speciation(const std::vector<Species>& species, std::size_t componen
   sol_.setZero(n);
   c_.setZero(a_.rows());
   jac_.setZero(n, n);
-  ldlt_ = Eigen::LDLT<Eigen::MatrixXd>(n);
+  llt_ = Eigen::LLT<Eigen::MatrixXd>(n);
 }
 
 void Speciation::set_log_beta(const std::vector<double>& log_beta) {
@@ -102,16 +105,11 @@ void Speciation::jacobian() {
   jac_.setZero();
   for (Eigen::Index k = 0; k < n; ++k)
     if (role_[static_cast<std::size_t>(k)] == Role::balance) jac_(k, k) = x_(k);
-  for (Eigen::Index i = 0; i < a_.rows(); ++i) {
-    const double c = c_(i);
-    if (c == 0) continue;
-    for (Eigen::Index k = 0; k < n; ++k) {
-      if (a_(i, k) == 0 || role_[static_cast<std::size_t>(k)] != Role::balance) continue;
-      for (Eigen::Index l = 0; l <= k; ++l) {
-        if (a_(i, l) == 0 || role_[static_cast<std::size_t>(l)] != Role::balance) continue;
-        jac_(k, l) += a_(i, k) * a_(i, l) * c;
-      }
-    }
+  for (const Term& t : terms_) {
+    if (!all_balance_ && (role_[static_cast<std::size_t>(t.k)] != Role::balance ||
+                          role_[static_cast<std::size_t>(t.l)] != Role::balance))
+      continue;
+    jac_(t.k, t.l) += t.product * c_(t.species);
   }
   for (Eigen::Index k = 0; k < n; ++k) {
     if (role_[static_cast<std::size_t>(k)] != Role::balance) jac_(k, k) = 1;
@@ -122,7 +120,7 @@ void Speciation::jacobian() {
       jac_(k, l) *= rhs_(k) * rhs_(l);
       jac_(l, k) = jac_(k, l);
     }
-  ldlt_.compute(jac_);
+  llt_.compute(jac_);
   scale_diag_ = rhs_;
 }
 
@@ -136,8 +134,11 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
   // Species holding an absent component are left out; an absent component that a species
   // holds with a negative coefficient would make that species infinite.
   all_species_on_ = true;
-  for (std::size_t k = 0; k < n_; ++k)
+  all_balance_ = true;
+  for (std::size_t k = 0; k < n_; ++k) {
     if (role[k] == Role::absent) all_species_on_ = false;
+    if (role[k] != Role::balance) all_balance_ = false;
+  }
   if (!all_species_on_) {
     for (Eigen::Index i = 0; i < a_.rows(); ++i) {
       bool on = true;
@@ -173,9 +174,9 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
   while (res > tolerance) {
     if (++iterations_ > max_iterations) return SolveStatus::no_solution;
     jacobian();
-    if (ldlt_.info() != Eigen::Success) return SolveStatus::no_solution;
+    if (llt_.info() != Eigen::Success) return SolveStatus::no_solution;
     for (Eigen::Index k = 0; k < n; ++k) sol_(k) = -grad_(k) * scale_diag_(k);
-    ldlt_.solveInPlace(sol_);
+    llt_.solveInPlace(sol_);
     double longest = 0;
     for (Eigen::Index k = 0; k < n; ++k) {
       step_(k) = sol_(k) * scale_diag_(k);
@@ -231,7 +232,7 @@ void Speciation::sensitivities(std::size_t k, Eigen::VectorXd& d_total,
   // z = J^-1 e_k, in the scaled system: J = S^-1 Js S^-1, so z = S Js^-1 S e_k.
   sol_.setZero();
   sol_(kk) = scale_diag_(kk);
-  ldlt_.solveInPlace(sol_);
+  llt_.solveInPlace(sol_);
   for (Eigen::Index m = 0; m < n; ++m)
     d_total(m) = role_[static_cast<std::size_t>(m)] == Role::balance ? sol_(m) * scale_diag_(m) : 0;
   for (Eigen::Index i = 0; i < a_.rows(); ++i)

@@ -60,19 +60,26 @@ class Speciation {
   Eigen::MatrixXd a_;         // species x components: stoichiometric coefficients
   Eigen::VectorXd ln_beta_;   // natural log beta per species
   std::vector<bool> has_negative_;  // per component: some species holds it with a negative coefficient
+  // The nonzero products a_ik a_il (k >= l) of every species: the Jacobian's terms.
+  struct Term {
+    Eigen::Index species, k, l;
+    double product;
+  };
+  std::vector<Term> terms_;
 
   // The current point.
   const double* total_ = nullptr;
   const Role* role_ = nullptr;
   std::vector<unsigned char> species_on_;  // species free of absent components
   bool all_species_on_ = true;
+  bool all_balance_ = true;
 
   // Workspace.
   Eigen::VectorXd u_, u_try_, step_, c_, x_, grad_, scale_, rhs_, sol_, scale_diag_;
   Eigen::MatrixXd jac_;
-  Eigen::LDLT<Eigen::MatrixXd> ldlt_;
+  Eigen::LLT<Eigen::MatrixXd> llt_;
   double f_ = 0;
-  bool factored_ = false;  // ldlt_ holds the Jacobian at the solution
+  bool factored_ = false;  // llt_ holds the Jacobian at the solution
   int iterations_ = 0;
 };
 

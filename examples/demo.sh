@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(readlink -f "${DEMO_DIR:-$here/../build/demo}")
 rm -rf "$work"; mkdir -p "$work"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-701705100}
-for program in acidfit stabfit curveconv fracdist fracdraw pclview; do
+for program in acidfit stabfit curveconv fracdist fracdraw pclview eqfit; do
   step="$here/$program/demo-step.sh"
   [ -x "$step" ] || continue
   echo "==== $program"

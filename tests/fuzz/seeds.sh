@@ -120,4 +120,62 @@ for f in "$top"/examples/acidfit/FOR004.DAT "$top"/tests/acidfit/*/input/FOR004.
   { printf '\000'; cat "$f"; } | seed eqfit_classic
 done
 for f in "$datasets"/*/*.sup; do seed eqfit_superquad <"$f"; done
+# eqfit: the glycine example's job cut to one titration at a time (its data file as data.csv),
+# and a metal-ligand job with pH data, refined totals and slope weights; for the job reader and
+# for whole runs (JOB RS DATA).
+eqfit_seed() { tee "$out/eqfit-seed" | seed eqfit_job; seed eqfit_run <"$out/eqfit-seed"; rm "$out/eqfit-seed"; }
+glycine="$top/examples/eqfit/glycine"
+for k in 1 2 3 4; do
+  { awk -v k=$k '/^\[\[titration\]\]/ { n++ } /^\[fit\]/ { n = 99 } n == 0 || n == k || n == 99' \
+      "$glycine/glycine.toml" | sed "s/titration_$k.csv/data.csv/"
+    printf '%s' "$rs"; cat "$glycine/titration_$k.csv"; } | eqfit_seed
+done
+{ cat <<'JOB'
+title = "Cu(II) and glycine"
+[[component]]
+name = "L"
+[[component]]
+name = "Cu"
+[[component]]
+name = "H"
+proton = true
+[[species]]
+name = "HL"
+stoich = { L = 1, H = 1 }
+log_beta = 9.65
+[[species]]
+name = "H2L"
+stoich = { L = 1, H = 2 }
+log_beta = 12.09
+[[species]]
+name = "CuL"
+stoich = { L = 1, Cu = 1 }
+log_beta = 8.5
+refine = true
+[[species]]
+name = "CuL2"
+stoich = { L = 2, Cu = 1 }
+log_beta = 15.0
+refine = true
+[[species]]
+name = "OH"
+stoich = { H = -1 }
+log_beta = -13.79
+[[titration]]
+data = "data.csv"
+format = "csv"
+volume_column = 1
+ph_column = 2
+initial_volume_ml = 50
+initial_mmol = { L = 0.4, Cu = 0.1, H = 0.6 }
+titrant_conc = { H = -0.1 }
+refine_mmol = ["H"]
+ph_range = [2.5, 10.5]
+[fit]
+weights = "slope"
+sigma_ph = 0.003
+sigma_volume = 0.01
+JOB
+  printf '%s' "$rs"
+  tail -n +17 "$top/examples/stabfit/FOR004.DAT" | awk '{ print $1 ";" $2 }'; } | eqfit_seed
 for d in "$out"/*/; do echo "$(ls "$d" | wc -l) seeds in $d"; done
