@@ -24,7 +24,8 @@ Speciation::Speciation(const std::vector<Species>& species, std::size_t componen
       a_(static_cast<Eigen::Index>(species.size()), static_cast<Eigen::Index>(components)),
       ln_beta_(static_cast<Eigen::Index>(species.size())),
       has_negative_(components, false),
-      species_on_(species.size(), 1) {
+      species_on_(species.size(), 1),
+      llt_(static_cast<Eigen::Index>(components)) {
   const auto n = static_cast<Eigen::Index>(components);
   for (Eigen::Index i = 0; i < a_.rows(); ++i) {
     const Species& s = species[static_cast<std::size_t>(i)];
@@ -49,7 +50,6 @@ Speciation::Speciation(const std::vector<Species>& species, std::size_t componen
   sol_.setZero(n);
   c_.setZero(a_.rows());
   jac_.setZero(n, n);
-  llt_ = Eigen::LLT<Eigen::MatrixXd>(n);
 }
 
 void Speciation::set_log_beta(const std::vector<double>& log_beta) {
