@@ -14,7 +14,7 @@ constexpr double max_step = 10.0;
 // Free concentrations beyond exp(+-690) are outside doubles' range: the balances have no
 // finite solution (a total that no species can carry, a base excess without hydroxide).
 constexpr double ln_bound = 690.0;
-constexpr double tolerance = 1e-12;   // largest residual relative to the terms of its balance
+constexpr double tolerance = 1e-12;  // largest residual relative to the terms of its balance
 constexpr double roundoff_tolerance = 1e-9;  // accepted when rounding stops the line search
 constexpr double ln10 = 2.302585092994045684;
 }  // namespace
@@ -214,7 +214,8 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
     bool accepted = false;
     if (newton) {
       double longest = 0;
-      for (Eigen::Index k = 0; k < n; ++k) longest = std::max(longest, std::abs(sol_(k) * scale_diag_(k)));
+      for (Eigen::Index k = 0; k < n; ++k)
+        longest = std::max(longest, std::abs(sol_(k) * scale_diag_(k)));
       const double shorten = longest > max_step ? max_step / longest : 1.0;
       for (Eigen::Index k = 0; k < n; ++k) step_(k) = sol_(k) * scale_diag_(k) * shorten;
       accepted = step_.allFinite() && line_search();
@@ -239,7 +240,8 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
     if (u_.cwiseAbs().maxCoeff() > ln_bound) return SolveStatus::no_solution;
   }
   for (Eigen::Index k = 0; k < n; ++k)
-    if (role[static_cast<std::size_t>(k)] != Role::absent) ln_free[static_cast<std::size_t>(k)] = u_(k);
+    if (role[static_cast<std::size_t>(k)] != Role::absent)
+      ln_free[static_cast<std::size_t>(k)] = u_(k);
   return SolveStatus::solved;
 }
 
