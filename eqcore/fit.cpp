@@ -2,12 +2,11 @@
 // calculated pH taken from the solved balances; calculated curves and distributions.
 #include "fit.h"
 
+#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
-
-#include <Eigen/Dense>
 
 #include "speciation.h"
 
@@ -103,9 +102,9 @@ class Problem {
     Eigen::VectorXd theta(static_cast<Eigen::Index>(params_.size()));
     for (std::size_t q = 0; q < params_.size(); ++q) {
       const Parameter& p = params_[q];
-      theta(static_cast<Eigen::Index>(q)) =
-          p.is_mmol ? job_.titrations[p.titration].initial_mmol[p.index]
-                    : job_.species[p.index].log_beta;
+      theta(static_cast<Eigen::Index>(q)) = p.is_mmol
+                                                ? job_.titrations[p.titration].initial_mmol[p.index]
+                                                : job_.species[p.index].log_beta;
     }
     return theta;
   }
@@ -167,7 +166,8 @@ class Problem {
           // dpH/dV from the balances: each total moves by (c_titrant - T) / V per mL.
           double d_u = 0;
           for (std::size_t k = 0; k < n_; ++k)
-            d_u += d_total_(static_cast<Eigen::Index>(k)) * (ti.titrant_conc[k] - total_[k]) / v_total;
+            d_u +=
+                d_total_(static_cast<Eigen::Index>(k)) * (ti.titrant_conc[k] - total_[k]) / v_total;
           const double slope = -d_u / ln10;
           w = 1 / (sigma_ph2 + slope * slope * sigma_v * sigma_v);
         }
@@ -531,7 +531,8 @@ FitResult fit(const Job& job, const Progress& progress) {
   result.sigma_ph = std::sqrt(sum2 / dof);
   for (std::size_t t = 0; t < job.titrations.size(); ++t) {
     const std::size_t used = result.titrations[t].points_used;
-    result.titrations[t].sigma_ph = used > 0 ? std::sqrt(sum2_t[t] / static_cast<double>(used)) : nan;
+    result.titrations[t].sigma_ph =
+        used > 0 ? std::sqrt(sum2_t[t] / static_cast<double>(used)) : nan;
   }
   return result;
 }

@@ -20,7 +20,7 @@ struct PointResult {
   double ph_calc = 0;   // NaN where the balances of an unfitted point have no solution
   double residual = 0;  // measured - calculated
   double weight = 1;
-  bool used = false;    // inside the titration's pH range, so in the fit
+  bool used = false;  // inside the titration's pH range, so in the fit
 };
 
 struct TitrationResult {
@@ -35,10 +35,10 @@ struct TitrationResult {
 struct FitResult {
   bool converged = false;
   int iterations = 0;
-  std::string weights;       // "unit" or "slope"
-  double chi2 = 0;           // sum of weight * residual^2 over the used points
-  double sigma_ph = 0;       // sqrt(sum residual^2 / (N - p)), pH
-  double sigma_weighted = 0; // sqrt(chi2 / (N - p)): about 1 when the weights are right
+  std::string weights;        // "unit" or "slope"
+  double chi2 = 0;            // sum of weight * residual^2 over the used points
+  double sigma_ph = 0;        // sqrt(sum residual^2 / (N - p)), pH
+  double sigma_weighted = 0;  // sqrt(chi2 / (N - p)): about 1 when the weights are right
   std::size_t points_used = 0;
   long degrees_of_freedom = 0;
   std::vector<std::string> parameters;

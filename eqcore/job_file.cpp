@@ -2,13 +2,13 @@
 // the key) and the checks shared by every source of a job.
 #include "job_file.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
-
-#include <toml++/toml.h>
 
 #include "data_readers.h"
 
@@ -272,7 +272,7 @@ class Reader {
     ti.data = text(*data, where + "data");
     if (ti.data.empty()) fail(*data, where + "data: empty");
     ti.path = std::filesystem::path(ti.data).is_absolute() ? std::filesystem::path(ti.data)
-                                                            : file_.parent_path() / ti.data;
+                                                           : file_.parent_path() / ti.data;
     if (auto f = t.get("format")) {
       spec.format = text(*f, where + "format");
       static const char* formats[] = {"csv", "xy", "superquad", "stabfit", "acidfit"};
@@ -306,7 +306,8 @@ class Reader {
     std::vector<std::optional<double>> mmol(n), titrant(n);
     auto initial_mmol = t.get("initial_mmol");
     auto initial_conc = t.get("initial_conc");
-    if (initial_mmol && initial_conc) fail(*initial_conc, where + "initial_mmol or initial_conc, not both");
+    if (initial_mmol && initial_conc)
+      fail(*initial_conc, where + "initial_mmol or initial_conc, not both");
     if (initial_conc && !volume)
       fail(*initial_conc, where + "initial_conc needs initial_volume_ml in the job");
     if (initial_mmol)
@@ -330,7 +331,8 @@ class Reader {
       if (!a || a->size() != 2) fail(*r, where + "ph_range: two numbers, like [2.0, 10.1]");
       ti.ph_min = number(*a->get(0), where + "ph_range");
       ti.ph_max = number(*a->get(1), where + "ph_range");
-      if (!(ti.ph_min < ti.ph_max)) fail(*r, where + "ph_range: the first must be below the second");
+      if (!(ti.ph_min < ti.ph_max))
+        fail(*r, where + "ph_range: the first must be below the second");
     }
 
     // The points, and the amounts the data file states where the job does not.
@@ -338,11 +340,13 @@ class Reader {
     ti.points = std::move(set.points);
     const DataAmounts& given = set.amounts;
     if (!volume) volume = given.initial_volume_ml;
-    if (!volume) fail(t, where + "key 'initial_volume_ml' is missing (the data file does not give it)");
+    if (!volume)
+      fail(t, where + "key 'initial_volume_ml' is missing (the data file does not give it)");
     ti.initial_volume_ml = *volume;
     if (!(ti.initial_volume_ml > 0)) fail(t, where + "initial_volume_ml: must be positive");
     ti.initial_mmol = fill(job, mmol, given.mmol, given.proton, t, where + "initial_mmol");
-    ti.titrant_conc = fill(job, titrant, given.titrant_conc, given.proton, t, where + "titrant_conc");
+    ti.titrant_conc =
+        fill(job, titrant, given.titrant_conc, given.proton, t, where + "titrant_conc");
     return ti;
   }
 
@@ -356,8 +360,10 @@ class Reader {
     std::vector<bool> missing(set.size(), false);
     bool any_missing = false;
     for (std::size_t k = 0; k < set.size(); ++k) {
-      if (set[k]) out[k] = *set[k];
-      else missing[k] = any_missing = true;
+      if (set[k])
+        out[k] = *set[k];
+      else
+        missing[k] = any_missing = true;
     }
     if (!any_missing) return out;
     std::vector<std::string> unmatched;

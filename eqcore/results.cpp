@@ -7,9 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace eq {
 

@@ -14,7 +14,7 @@ constexpr double max_step = 10.0;
 // Free concentrations beyond exp(+-690) are outside doubles' range: the balances have no
 // finite solution (a total that no species can carry, a base excess without hydroxide).
 constexpr double ln_bound = 690.0;
-constexpr double tolerance = 1e-12;   // largest residual relative to the terms of its balance
+constexpr double tolerance = 1e-12;  // largest residual relative to the terms of its balance
 constexpr double roundoff_tolerance = 1e-9;  // accepted when rounding stops the line search
 constexpr double ln10 = 2.302585092994045684;
 }  // namespace
@@ -24,7 +24,8 @@ Speciation::Speciation(const std::vector<Species>& species, std::size_t componen
       a_(static_cast<Eigen::Index>(species.size()), static_cast<Eigen::Index>(components)),
       ln_beta_(static_cast<Eigen::Index>(species.size())),
       has_negative_(components, false),
-      species_on_(species.size(), 1) {
+      species_on_(species.size(), 1),
+      llt_(static_cast<Eigen::Index>(components)) {
   const auto n = static_cast<Eigen::Index>(components);
   for (Eigen::Index i = 0; i < a_.rows(); ++i) {
     const Species& s = species[static_cast<std::size_t>(i)];
@@ -49,7 +50,6 @@ Speciation::Speciation(const std::vector<Species>& species, std::size_t componen
   sol_.setZero(n);
   c_.setZero(a_.rows());
   jac_.setZero(n, n);
-  llt_ = Eigen::LLT<Eigen::MatrixXd>(n);
 }
 
 void Speciation::set_log_beta(const std::vector<double>& log_beta) {
@@ -214,7 +214,8 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
     bool accepted = false;
     if (newton) {
       double longest = 0;
-      for (Eigen::Index k = 0; k < n; ++k) longest = std::max(longest, std::abs(sol_(k) * scale_diag_(k)));
+      for (Eigen::Index k = 0; k < n; ++k)
+        longest = std::max(longest, std::abs(sol_(k) * scale_diag_(k)));
       const double shorten = longest > max_step ? max_step / longest : 1.0;
       for (Eigen::Index k = 0; k < n; ++k) step_(k) = sol_(k) * scale_diag_(k) * shorten;
       accepted = step_.allFinite() && line_search();
@@ -239,7 +240,8 @@ SolveStatus Speciation::solve(const double* total, const Role* role, double* ln_
     if (u_.cwiseAbs().maxCoeff() > ln_bound) return SolveStatus::no_solution;
   }
   for (Eigen::Index k = 0; k < n; ++k)
-    if (role[static_cast<std::size_t>(k)] != Role::absent) ln_free[static_cast<std::size_t>(k)] = u_(k);
+    if (role[static_cast<std::size_t>(k)] != Role::absent)
+      ln_free[static_cast<std::size_t>(k)] = u_(k);
   return SolveStatus::solved;
 }
 

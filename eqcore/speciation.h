@@ -2,10 +2,9 @@
 // one point, and the derivatives a least-squares fit needs from the solved system.
 #pragma once
 
+#include <Eigen/Dense>
 #include <cstddef>
 #include <vector>
-
-#include <Eigen/Dense>
 
 #include "model.h"
 
@@ -57,9 +56,10 @@ class Speciation {
   void jacobian();
 
   std::size_t n_;
-  Eigen::MatrixXd a_;         // species x components: stoichiometric coefficients
-  Eigen::VectorXd ln_beta_;   // natural log beta per species
-  std::vector<bool> has_negative_;  // per component: some species holds it with a negative coefficient
+  Eigen::MatrixXd a_;        // species x components: stoichiometric coefficients
+  Eigen::VectorXd ln_beta_;  // natural log beta per species
+  std::vector<bool>
+      has_negative_;  // per component: some species holds it with a negative coefficient
   // The nonzero products a_ik a_il (k >= l) of every species: the Jacobian's terms.
   struct Term {
     Eigen::Index species, k, l;

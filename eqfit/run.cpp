@@ -84,16 +84,15 @@ void summary(std::ostream& out, const eq::Job& job, const eq::FitResult& r,
     if (std::isfinite(sd)) line += " ± " + fixed(sd, d);
     out << line << '\n';
   };
-  for (std::size_t q = 0; q < r.parameters.size(); ++q)
-    row(r.parameters[q], r.values[q], r.sd[q]);
+  for (std::size_t q = 0; q < r.parameters.size(); ++q) row(r.parameters[q], r.values[q], r.sd[q]);
   char chi2[32];
   std::snprintf(chi2, sizeof chi2, "%.4g", r.chi2);
   out << "sigma of fit " << fixed(r.sigma_ph, 4) << " pH, chi-square " << chi2 << ", "
       << r.degrees_of_freedom << " degrees of freedom\n";
   for (std::size_t t = 0; t < job.titrations.size(); ++t)
-    out << "  titration " << t + 1 << " (" << job.titrations[t].data << "): "
-        << r.titrations[t].points_used << " points, sigma " << fixed(r.titrations[t].sigma_ph, 4)
-        << " pH\n";
+    out << "  titration " << t + 1 << " (" << job.titrations[t].data
+        << "): " << r.titrations[t].points_used << " points, sigma "
+        << fixed(r.titrations[t].sigma_ph, 4) << " pH\n";
   out << "results in " << (dir / "results.json").string() << " and "
       << (dir / "residuals.csv").string() << '\n';
   out << "report in " << (dir / "report.html").string() << '\n';
@@ -101,8 +100,7 @@ void summary(std::ostream& out, const eq::Job& job, const eq::FitResult& r,
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        bool progress) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress) {
   if (!args.empty() && args[0] == "import")
     return run_import(std::vector<std::string>(args.begin() + 1, args.end()));
 
@@ -145,8 +143,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
   }
   if (!job_file) return usage_error("no job file given");
-  const std::filesystem::path dir =
-      out_dir ? *out_dir : job_file->parent_path() / job_file->stem();
+  const std::filesystem::path dir = out_dir ? *out_dir : job_file->parent_path() / job_file->stem();
 
   // Everything is read, checked and fitted before anything is written.
   eq::Job job;

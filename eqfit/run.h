@@ -16,7 +16,6 @@ constexpr int not_converged = 3;
 
 // args: the command line without the program's name. The summary goes to `out`, messages to
 // `err`; with `progress`, a fit running longer than a second shows its iterations on `err`.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        bool progress);
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress);
 
 }  // namespace eqfit

@@ -80,9 +80,9 @@ eq::Job cu_gly_job(const CuGly& truth, double noise, unsigned seed) {
       const double v = 0.1 * j, total_v = 50 + v;
       eq::Point p;
       p.volume_ml = v;
-      p.ph = truth.ph(mmol[t][0] / total_v, mmol[t][1] / total_v,
-                      (mmol[t][2] - 0.1 * v) / total_v) +
-             (noise > 0 ? error(random) : 0);
+      p.ph =
+          truth.ph(mmol[t][0] / total_v, mmol[t][1] / total_v, (mmol[t][2] - 0.1 * v) / total_v) +
+          (noise > 0 ? error(random) : 0);
       p.line = j + 1;
       ti.points.push_back(p);
     }
@@ -96,7 +96,8 @@ TEST(KnownConstants, NoiselessCurvesGiveThemBack) {
   const eq::FitResult r = eq::fit(cu_gly_job(truth, 0, 1));
   ASSERT_TRUE(r.converged);
   const double expected[] = {truth.hl, truth.h2l, truth.ml, truth.ml2};
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.log_beta[static_cast<std::size_t>(i)], expected[i], 0.002) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(r.log_beta[static_cast<std::size_t>(i)], expected[i], 0.002) << i;
   EXPECT_LT(r.sigma_ph, 1e-6);
 }
 
@@ -129,7 +130,8 @@ TEST(KnownConstants, RefinedTotalComesBack) {
   EXPECT_NEAR(r.titrations[1].mmol[1], 0.1, 1e-5);
   EXPECT_NEAR(r.titrations[1].mmol[2], 0.6, 1e-5);
   EXPECT_TRUE(std::isnan(r.titrations[1].mmol_sd[0]));
-  EXPECT_EQ(r.parameters, (std::vector<std::string>{"mmol(Cu) titration 2", "mmol(H) titration 2"}));
+  EXPECT_EQ(r.parameters,
+            (std::vector<std::string>{"mmol(Cu) titration 2", "mmol(H) titration 2"}));
 }
 
 // stabfit's example (copper(II)-glycine with excess acid, 61 points) read as a classic data
@@ -211,7 +213,8 @@ TEST(Glycine, WithTheProtonTotalsRefinedToo) {
   EXPECT_NEAR(r.log_beta[1], 11.83, 0.01);
   // The source's refined initial proton concentrations, mol/L in 30 mL.
   const double c0[] = {0.01483, 0.02989, 0.02103, 0.00876};
-  for (std::size_t t = 0; t < 4; ++t) EXPECT_NEAR(r.titrations[t].mmol[1] / 30, c0[t], 0.00005) << t;
+  for (std::size_t t = 0; t < 4; ++t)
+    EXPECT_NEAR(r.titrations[t].mmol[1] / 30, c0[t], 0.00005) << t;
   ASSERT_EQ(r.correlation.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(r.correlation[i][i], 1.0);
 }
@@ -265,8 +268,8 @@ TEST(Glycine, SlopeWeightsFollowTheFittedCurve) {
 
 // Components L, M, H with protonated, metal and hydroxo species.
 std::vector<eq::Species> metal_model() {
-  return {species("HL", {1, 0, 1}, 9.65, false), species("H2L", {1, 0, 2}, 12.09, false),
-          species("ML", {1, 1, 0}, 8.31, false), species("ML2", {2, 1, 0}, 15.23, false),
+  return {species("HL", {1, 0, 1}, 9.65, false),   species("H2L", {1, 0, 2}, 12.09, false),
+          species("ML", {1, 1, 0}, 8.31, false),   species("ML2", {2, 1, 0}, 15.23, false),
           species("MOH", {0, 1, -1}, -7.5, false), species("OH", {0, 0, -1}, -13.79, false)};
 }
 
@@ -341,7 +344,8 @@ TEST(Speciation, ReportsWhatHasNoSolution) {
   } cases[] = {
       {"base excess without hydroxide", {species("HL", {1, 1}, 9.6, false)}, {0.01, -0.001}},
       {"negative ligand total", {species("HL", {1, 1}, 9.6, false)}, {-0.01, 0.01}},
-      {"species beyond doubles", {species("HL", {1, 1}, 400, false), species("OH", {0, -1}, -14, false)},
+      {"species beyond doubles",
+       {species("HL", {1, 1}, 400, false), species("OH", {0, -1}, -14, false)},
        {0.01, 0.01}},
   };
   const eq::Role role[2] = {eq::Role::balance, eq::Role::balance};

@@ -1,16 +1,15 @@
 // run_test.cpp: eqfit's runs as a user meets them: the command line and its exit statuses,
 // what results.json and residuals.csv hold, and bad input refused with the place named and the
 // earlier results left as they were.
+#include "run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
-
-#include "run.h"
+#include <sstream>
 
 namespace {
 
@@ -93,31 +92,56 @@ TEST(Run, BadInputNamesThePlaceAndLeavesEarlierResults) {
     std::string job, data;
     std::vector<std::string> expected;  // parts of the message
   } cases[] = {
-      {"missing data file", replaced(base_job, "\"data.csv\"", "\"absent.csv\""), base_data,
+      {"missing data file",
+       replaced(base_job, "\"data.csv\"", "\"absent.csv\""),
+       base_data,
        {"absent.csv", "cannot open"}},
-      {"bad key", replaced(base_job, "ph_column", "ph_colum"), base_data,
+      {"bad key",
+       replaced(base_job, "ph_column", "ph_colum"),
+       base_data,
        {"job.toml:19: titration 1: unknown key 'ph_colum'"}},
-      {"unknown component in a stoichiometry", replaced(base_job, "{ L = 1, H = 1 }", "{ L = 1, M = 1 }"),
-       base_data, {"job.toml:9: species 1 (HL): stoich: unknown component 'M'"}},
-      {"non-number in the job", replaced(base_job, "9.7", "\"9.7\""), base_data,
+      {"unknown component in a stoichiometry",
+       replaced(base_job, "{ L = 1, H = 1 }", "{ L = 1, M = 1 }"),
+       base_data,
+       {"job.toml:9: species 1 (HL): stoich: unknown component 'M'"}},
+      {"non-number in the job",
+       replaced(base_job, "9.7", "\"9.7\""),
+       base_data,
        {"job.toml:10: species 1 (HL): log_beta: not a number"}},
-      {"non-number in the data", base_job, replaced(base_data, "0.4,3.4", "0.4,3.4x"),
+      {"non-number in the data",
+       base_job,
+       replaced(base_data, "0.4,3.4", "0.4,3.4x"),
        {"data.csv:4"}},
-      {"column that does not exist", replaced(base_job, "\"pH\"", "\"pH_x\""), base_data,
+      {"column that does not exist",
+       replaced(base_job, "\"pH\"", "\"pH_x\""),
+       base_data,
        {"data.csv", "pH_x"}},
       {"empty data set", base_job, "volume_mL,pH\n", {"data.csv"}},
-      {"two identical species", replaced(base_job, "name = \"OH\"\nstoich = { H = -1 }", "name = \"LH\"\nstoich = { H = 1, L = 1 }"),
-       base_data, {"job.toml:12: species 2 (LH): the same stoichiometry as species 1 (HL)"}},
-      {"TOML syntax", replaced(base_job, "log_beta = 9.7", "log_beta = = 9.7"), base_data,
+      {"two identical species",
+       replaced(base_job, "name = \"OH\"\nstoich = { H = -1 }",
+                "name = \"LH\"\nstoich = { H = 1, L = 1 }"),
+       base_data,
+       {"job.toml:12: species 2 (LH): the same stoichiometry as species 1 (HL)"}},
+      {"TOML syntax",
+       replaced(base_job, "log_beta = 9.7", "log_beta = = 9.7"),
+       base_data,
        {"job.toml:10:"}},
-      {"no proton", replaced(base_job, "proton = true\n", ""), base_data,
+      {"no proton",
+       replaced(base_job, "proton = true\n", ""),
+       base_data,
        {"job.toml:", "exactly one component must be the proton"}},
-      {"amount of an unknown component", replaced(base_job, "titrant_conc = { H", "titrant_conc = { Na"),
-       base_data, {"job.toml:", "titrant_conc: unknown component 'Na'"}},
-      {"a point without a solution", replaced(replaced(base_job, "H = 0.20", "H = -0.20"),
-                                              "name = \"OH\"\nstoich = { H = -1 }", "name = \"H2L\"\nstoich = { H = 2, L = 1 }"),
-       base_data, {"data.csv:2: titration 1, point 1 (0 mL): the mass balances have no solution"}},
-      {"fewer points than parameters", base_job, "volume_mL,pH\n0.0,3.05\n",
+      {"amount of an unknown component",
+       replaced(base_job, "titrant_conc = { H", "titrant_conc = { Na"),
+       base_data,
+       {"job.toml:", "titrant_conc: unknown component 'Na'"}},
+      {"a point without a solution",
+       replaced(replaced(base_job, "H = 0.20", "H = -0.20"), "name = \"OH\"\nstoich = { H = -1 }",
+                "name = \"H2L\"\nstoich = { H = 2, L = 1 }"),
+       base_data,
+       {"data.csv:2: titration 1, point 1 (0 mL): the mass balances have no solution"}},
+      {"fewer points than parameters",
+       base_job,
+       "volume_mL,pH\n0.0,3.05\n",
        {"job.toml: 1 fitted points cannot determine 1 parameters"}},
   };
   for (const auto& c : cases) {
@@ -171,8 +195,8 @@ TEST(Run, CommandLine) {
 // The glycine example, results in a folder named after the job beside it (the default).
 TEST(Run, ResultsOfTheGlycineExample) {
   Scratch s;
-  for (const char* f : {"glycine.toml", "titration_1.csv", "titration_2.csv", "titration_3.csv",
-                        "titration_4.csv"})
+  for (const char* f :
+       {"glycine.toml", "titration_1.csv", "titration_2.csv", "titration_3.csv", "titration_4.csv"})
     fs::copy_file(fs::path(EXAMPLES) / "eqfit/glycine" / f, s.dir / f);
   const Outcome o = run({(s.dir / "glycine.toml").string()});
   ASSERT_EQ(o.status, eqfit::fitted) << o.err;

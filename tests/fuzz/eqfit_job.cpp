@@ -28,7 +28,8 @@ int read_job() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const void* end = std::memchr(data, fz::part_end, size);
-  const std::size_t job_size = end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) : size;
+  const std::size_t job_size =
+      end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) : size;
   for (std::size_t i = 0; i < job_size; ++i)
     if (data[i] == '/' || data[i] == '\\') return 0;
   fz::run_program(data, size, {"job.toml", "data.csv"}, read_job, false);

@@ -32,7 +32,8 @@ int eqfit_run() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const void* end = std::memchr(data, fz::part_end, size);
-  const std::size_t job_size = end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) : size;
+  const std::size_t job_size =
+      end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) : size;
   const std::string_view job(reinterpret_cast<const char*>(data), job_size);
   if (job.find_first_of("/\\") != std::string_view::npos) return 0;
   if (job.find("max_iterations") != std::string_view::npos) return 0;
