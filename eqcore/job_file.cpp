@@ -88,6 +88,15 @@ class Reader {
     return s->get();
   }
 
+  // The name of a [[component]] or [[species]]: present and not empty. `where` ends in ": ".
+  std::string required_name(const toml::table& t, const std::string& where) const {
+    auto n = t.get("name");
+    if (!n) fail(t, where + "key 'name' is missing");
+    std::string name = text(*n, where + "name");
+    if (name.empty()) fail(*n, where + "name: empty");
+    return name;
+  }
+
   bool flag(const toml::node& n, const std::string& where) const {
     auto b = n.as_boolean();
     if (!b) fail(n, where + ": not true or false");
@@ -145,11 +154,7 @@ class Reader {
       const std::string where = "component " + std::to_string(c + 1) + ": ";
       known_keys(t, {"name", "proton"}, where);
       Component comp;
-      if (auto n = t.get("name"))
-        comp.name = text(*n, where + "name");
-      else
-        fail(t, where + "key 'name' is missing");
-      if (comp.name.empty()) fail(*t.get("name"), where + "name: empty");
+      comp.name = required_name(t, where);
       for (const Component& other : job.components)
         if (other.name == comp.name) fail(*t.get("name"), where + "name '" + comp.name + "' twice");
       if (auto n = t.get("proton")) comp.proton = flag(*n, where + "proton");
@@ -168,11 +173,7 @@ class Reader {
         std::string where = "species " + std::to_string(i + 1);
         known_keys(t, {"name", "stoich", "log_beta", "refine"}, where + ": ");
         Species s;
-        if (auto n = t.get("name"))
-          s.name = text(*n, where + ": name");
-        else
-          fail(t, where + ": key 'name' is missing");
-        if (s.name.empty()) fail(*t.get("name"), where + ": name: empty");
+        s.name = required_name(t, where + ": ");
         where += " (" + s.name + ")";
         s.stoich.assign(job.components.size(), 0);
         auto st = t.get("stoich");
