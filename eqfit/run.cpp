@@ -31,7 +31,7 @@ constexpr const char* help_text =
     "       eqfit --help | --version\n"
     "\n"
     "Fits the refined log beta values and totals of a job to every point of its titrations\n"
-    "(weighted least squares) and writes results.json and residuals.csv.\n"
+    "(weighted least squares) and writes results.json, residuals.csv and report.html.\n"
     "  --out DIR             where the results go (default: a folder named after the job,\n"
     "                        beside it)\n"
     "  --export-classic DIR  also write a stabfit FOR004.DAT per titration and a fracdist\n"
