@@ -115,17 +115,17 @@ void resolve(Column& c, const std::vector<HeaderLine>& headers) {
         }
 }
 
-DataSet read_table(std::string_view text, const std::string& name, const DataSpec& spec) {
-  if (!spec.ph_column.empty() && !spec.emf_column.empty())
+DataSet read_table(std::string_view text, const std::string& name, const DataOptions& options) {
+  if (!options.ph_column.empty() && !options.emf_column.empty())
     throw InputError(name + ": give a pH column or an emf column, not both");
-  const bool emf = !spec.emf_column.empty();
-  if (emf && (!spec.e0 || !spec.slope))
+  const bool emf = !options.emf_column.empty();
+  if (emf && (!options.e0 || !options.slope))
     throw InputError(name + ": an emf column needs e0 and slope (pH = (e0 - emf) / slope)");
-  if (emf && (*spec.slope == 0 || !std::isfinite(*spec.slope) || !std::isfinite(*spec.e0)))
+  if (emf && (*options.slope == 0 || !std::isfinite(*options.slope) || !std::isfinite(*options.e0)))
     throw InputError(name + ": the electrode slope must be a number other than 0");
 
-  Column vol{spec.volume_column.empty() ? "1" : spec.volume_column, "", 0, false};
-  Column val{emf ? spec.emf_column : spec.ph_column.empty() ? "2" : spec.ph_column, "", 0, false};
+  Column vol{options.volume_column.empty() ? "1" : options.volume_column, "", 0, false};
+  Column val{emf ? options.emf_column : options.ph_column.empty() ? "2" : options.ph_column, "", 0, false};
   for (const Column* c : {&vol, &val})
     if (c->key.find_first_not_of("0123456789") == std::string::npos &&
         (!all_digits(c->key) || std::stol(c->key) < 1))
@@ -174,7 +174,7 @@ DataSet read_table(std::string_view text, const std::string& name, const DataSpe
       *to[k] = *v;
     }
     if (emf) {
-      p.ph = (*spec.e0 - p.ph) / *spec.slope;
+      p.ph = (*options.e0 - p.ph) / *options.slope;
       if (!std::isfinite(p.ph))
         throw InputError(scan::place(name, l.number) + "the pH from this emf is not finite");
     }
@@ -319,17 +319,17 @@ DataSet read_stabfit(std::string_view text, const std::string& name) {
 
 }  // namespace
 
-DataSet parse_data(std::string_view text, const std::string& name, const DataSpec& spec) {
-  if (spec.format == "csv" || spec.format == "xy") return read_table(text, name, spec);
-  if (spec.format == "superquad") return superquad_data(text, name, spec);
-  if (spec.format == "stabfit") return read_stabfit(text, name);
-  if (spec.format == "acidfit") return read_acidfit(text, name);
-  throw InputError(name + ": unknown data format '" + spec.format +
+DataSet parse_data(std::string_view text, const std::string& name, const DataOptions& options) {
+  if (options.format == "csv" || options.format == "xy") return read_table(text, name, options);
+  if (options.format == "superquad") return superquad_data(text, name, options);
+  if (options.format == "stabfit") return read_stabfit(text, name);
+  if (options.format == "acidfit") return read_acidfit(text, name);
+  throw InputError(name + ": unknown data format '" + options.format +
                    "' (csv, xy, superquad, stabfit or acidfit)");
 }
 
-DataSet read_data(const std::filesystem::path& file, const DataSpec& spec) {
-  return parse_data(scan::read_file(file), file.string(), spec);
+DataSet read_data(const std::filesystem::path& file, const DataOptions& options) {
+  return parse_data(scan::read_file(file), file.string(), options);
 }
 
 }  // namespace eq

@@ -14,7 +14,7 @@
 
 namespace eq {
 
-struct DataSpec {
+struct DataOptions {
   std::string format = "csv";  // csv, xy, superquad, stabfit, acidfit
   std::string volume_column;   // a header name or a 1-based number; empty: the format's default
   std::string ph_column;       // pH read directly, or
@@ -44,9 +44,9 @@ struct DataSet {
   DataAmounts amounts;
 };
 
-DataSet read_data(const std::filesystem::path& file, const DataSpec& spec);
+DataSet read_data(const std::filesystem::path& file, const DataOptions& options);
 
 // The same on a file's bytes already in memory; `name` stands for the file in messages.
-DataSet parse_data(std::string_view text, const std::string& name, const DataSpec& spec);
+DataSet parse_data(std::string_view text, const std::string& name, const DataOptions& options);
 
 }  // namespace eq

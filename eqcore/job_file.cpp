@@ -267,7 +267,7 @@ class Reader {
                where);
     const std::size_t n = job.components.size();
     Titration ti;
-    DataSpec spec;
+    DataOptions options;
     auto data = t.get("data");
     if (!data) fail(t, where + "key 'data' is missing");
     ti.data = text(*data, where + "data");
@@ -275,31 +275,31 @@ class Reader {
     ti.path = std::filesystem::path(ti.data).is_absolute() ? std::filesystem::path(ti.data)
                                                            : file_.parent_path() / ti.data;
     if (auto f = t.get("format")) {
-      spec.format = text(*f, where + "format");
+      options.format = text(*f, where + "format");
       static const char* formats[] = {"csv", "xy", "superquad", "stabfit", "acidfit"};
-      if (std::find(std::begin(formats), std::end(formats), spec.format) == std::end(formats))
+      if (std::find(std::begin(formats), std::end(formats), options.format) == std::end(formats))
         fail(*f, where + "format: one of csv, xy, superquad, stabfit, acidfit, not \"" +
-                     spec.format + "\"");
+                     options.format + "\"");
     }
-    if (auto c = t.get("volume_column")) spec.volume_column = column(*c, where + "volume_column");
-    if (auto c = t.get("ph_column")) spec.ph_column = column(*c, where + "ph_column");
-    if (auto c = t.get("emf_column")) spec.emf_column = column(*c, where + "emf_column");
-    if (auto v = t.get("e0")) spec.e0 = number(*v, where + "e0");
+    if (auto c = t.get("volume_column")) options.volume_column = column(*c, where + "volume_column");
+    if (auto c = t.get("ph_column")) options.ph_column = column(*c, where + "ph_column");
+    if (auto c = t.get("emf_column")) options.emf_column = column(*c, where + "emf_column");
+    if (auto v = t.get("e0")) options.e0 = number(*v, where + "e0");
     if (auto v = t.get("slope")) {
-      spec.slope = number(*v, where + "slope");
-      if (*spec.slope == 0) fail(*v, where + "slope: must not be 0");
+      options.slope = number(*v, where + "slope");
+      if (*options.slope == 0) fail(*v, where + "slope: must not be 0");
     }
-    if (!spec.ph_column.empty() && !spec.emf_column.empty())
+    if (!options.ph_column.empty() && !options.emf_column.empty())
       fail(t, where + "give ph_column or emf_column, not both");
-    if (!spec.emf_column.empty() && (!spec.e0 || !spec.slope))
+    if (!options.emf_column.empty() && (!options.e0 || !options.slope))
       fail(t, where + "emf_column needs e0 and slope (pH = (e0 - emf) / slope)");
-    if (spec.emf_column.empty() && (spec.e0 || spec.slope) && spec.format != "superquad")
+    if (options.emf_column.empty() && (options.e0 || options.slope) && options.format != "superquad")
       fail(t, where + "e0 and slope go with emf_column");
     if (auto v = t.get("titration")) {
       auto i = v->as_integer();
       if (!i || i->get() < 1 || i->get() > 1000000)
         fail(*v, where + "titration: a whole number from 1");
-      spec.titration = static_cast<int>(i->get());
+      options.titration = static_cast<int>(i->get());
     }
 
     std::optional<double> volume;
@@ -337,7 +337,7 @@ class Reader {
     }
 
     // The points, and the amounts the data file states where the job does not.
-    DataSet set = read_data(ti.path, spec);
+    DataSet set = read_data(ti.path, options);
     ti.points = std::move(set.points);
     const DataAmounts& given = set.amounts;
     if (!volume) volume = given.initial_volume_ml;

@@ -231,26 +231,26 @@ bool proton_name(std::string_view n) {
 
 }  // namespace
 
-DataSet superquad_data(std::string_view text, const std::string& name, const DataSpec& spec) {
+DataSet superquad_data(std::string_view text, const std::string& name, const DataOptions& options) {
   const SuperquadFile f = parse_superquad(text, name);
-  if (spec.titration < 1 || static_cast<std::size_t>(spec.titration) > f.titrations.size())
-    throw InputError(name + ": no titration " + std::to_string(spec.titration) +
+  if (options.titration < 1 || static_cast<std::size_t>(options.titration) > f.titrations.size())
+    throw InputError(name + ": no titration " + std::to_string(options.titration) +
                      " (the file holds " + std::to_string(f.titrations.size()) + ")");
-  const SuperquadFile::Titration& t = f.titrations[static_cast<std::size_t>(spec.titration - 1)];
+  const SuperquadFile::Titration& t = f.titrations[static_cast<std::size_t>(options.titration - 1)];
   // A job's titration compares -log10 [H+] with the points: points from an electrode on
   // another component would be fitted as a pH, a wrong result with no sign of it. The file
   // does not mark its proton; the names the format's files give it are taken as the mark.
   const std::string& sensed = f.components[static_cast<std::size_t>(t.electrode.component)];
   if (!proton_name(sensed))
-    throw InputError(name + ": titration " + std::to_string(spec.titration) +
+    throw InputError(name + ": titration " + std::to_string(options.titration) +
                      ": the electrode senses " + sensed +
                      ", not the proton (H, H+, PROTON or HYDROGEN); only the whole file as a "
                      "job (eqfit " +
                      std::filesystem::path(name).filename().string() + ") fits what it measures");
-  const double slope = spec.slope ? *spec.slope : nernst_slope_mv(f.temperature_c) / t.electrode.n;
+  const double slope = options.slope ? *options.slope : nernst_slope_mv(f.temperature_c) / t.electrode.n;
   if (slope == 0 || !std::isfinite(slope)) throw InputError(name + ": the electrode slope is 0");
   DataSet d;
-  d.points = p_values(t, spec.e0 ? *spec.e0 : t.electrode.e0, slope);
+  d.points = p_values(t, options.e0 ? *options.e0 : t.electrode.e0, slope);
   d.amounts.initial_volume_ml = t.v0;
   for (std::size_t k = 0; k < f.components.size(); ++k) {
     d.amounts.mmol.emplace_back(f.components[k], t.mmol[k]);

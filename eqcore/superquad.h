@@ -53,8 +53,8 @@ SuperquadFile parse_superquad(std::string_view text, const std::string& name);
 // The Nernst slope in mV per decade at a temperature in degrees Celsius: ln(10) R T / F.
 double nernst_slope_mv(double temperature_c);
 
-// Titration `spec.titration` of a SUPERQUAD file as a data set: pH = (E0 - emf) / slope with
-// the file's E0 and slope unless the spec gives its own, and the file's amounts.
-DataSet superquad_data(std::string_view text, const std::string& name, const DataSpec& spec);
+// Titration `options.titration` of a SUPERQUAD file as a data set: pH = (E0 - emf) / slope with
+// the file's E0 and slope unless the options gives its own, and the file's amounts.
+DataSet superquad_data(std::string_view text, const std::string& name, const DataOptions& options);
 
 }  // namespace eq

@@ -49,7 +49,7 @@ struct Options {
   std::string to;
   std::optional<std::filesystem::path> output, data, job;
   std::optional<std::string> title;
-  eq::DataSpec spec;
+  eq::DataOptions options;
   bool format_given = false;
   int job_titration = 1;
 };
@@ -102,23 +102,23 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
     } else if (a == "--format") {
       const auto v = value();
       if (!v) return "--format needs a format";
-      o.spec.format = *v;
+      o.options.format = *v;
       o.format_given = true;
     } else if (a == "--volume-column" || a == "--ph-column" || a == "--emf-column") {
       const auto v = value();
       if (!v || v->empty()) return a + " needs a column name or number";
-      (a == "--volume-column" ? o.spec.volume_column
-       : a == "--ph-column"   ? o.spec.ph_column
-                              : o.spec.emf_column) = *v;
+      (a == "--volume-column" ? o.options.volume_column
+       : a == "--ph-column"   ? o.options.ph_column
+                              : o.options.emf_column) = *v;
     } else if (a == "--e0") {
-      problem = real(o.spec.e0);
+      problem = real(o.options.e0);
     } else if (a == "--slope") {
-      problem = real(o.spec.slope);
+      problem = real(o.options.slope);
     } else if (a == "--titration" || a == "--job-titration") {
       const auto v = value();
       const std::optional<int> n = v ? whole_number(*v) : std::nullopt;
       if (!n || *n < 1) return a + " needs a number from 1";
-      (a == "--titration" ? o.spec.titration : o.job_titration) = *n;
+      (a == "--titration" ? o.options.titration : o.job_titration) = *n;
     } else if (a == "--title") {
       const auto v = value();
       if (!v) return "--title needs a text";
@@ -142,9 +142,9 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& help) 
   if (o.to == "acidfit" && o.job) return "--job is for --to stabfit";
   if (!o.format_given) {
     const std::string e = lower_extension(*o.data);
-    o.spec.format = e == ".xy" ? "xy" : e == ".sup" ? "superquad" : "csv";
+    o.options.format = e == ".xy" ? "xy" : e == ".sup" ? "superquad" : "csv";
   }
-  if (o.to == "stabfit" && !o.job && o.spec.format != "superquad")
+  if (o.to == "stabfit" && !o.job && o.options.format != "superquad")
     return "--to stabfit needs --job JOB.toml for the model and amounts";
   return "";
 }
@@ -162,7 +162,7 @@ std::string classic_text(const Options& o, Make make) {
 std::string write(const Options& o) {
   const std::string data_name = o.data->filename().string();
   if (o.to == "acidfit") {
-    const eq::DataSet d = eq::read_data(*o.data, o.spec);
+    const eq::DataSet d = eq::read_data(*o.data, o.options);
     return classic_text(
         o, [&] { return eq::acidfit_data_text(o.title ? *o.title : data_name, d.points); });
   }
@@ -170,11 +170,11 @@ std::string write(const Options& o) {
   const std::filesystem::path job_file = o.job ? *o.job : *o.data;
   eq::Job job = lower_extension(job_file) == ".sup" ? eq::read_superquad_job(job_file)
                                                     : eq::read_job(job_file);
-  const std::size_t k = static_cast<std::size_t>(o.job ? o.job_titration : o.spec.titration) - 1;
+  const std::size_t k = static_cast<std::size_t>(o.job ? o.job_titration : o.options.titration) - 1;
   if (k >= job.titrations.size())
     throw eq::InputError(job_file.string() + ": no titration " + std::to_string(k + 1) +
                          " (the job holds " + std::to_string(job.titrations.size()) + ")");
-  if (o.job) job.titrations[k].points = eq::read_data(*o.data, o.spec).points;
+  if (o.job) job.titrations[k].points = eq::read_data(*o.data, o.options).points;
   if (o.title) job.title = *o.title;
   return classic_text(o, [&] { return eq::stabfit_data_text(job, k); });
 }

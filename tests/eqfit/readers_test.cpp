@@ -18,17 +18,17 @@ namespace {
 const std::string datasets = DATASETS;
 const std::string examples = EXAMPLES;
 
-eq::DataSpec csv(std::string volume = "", std::string ph = "") {
-  eq::DataSpec s;
+eq::DataOptions csv(std::string volume = "", std::string ph = "") {
+  eq::DataOptions s;
   s.volume_column = std::move(volume);
   s.ph_column = std::move(ph);
   return s;
 }
 
-std::string error_of(std::string_view text, const eq::DataSpec& spec,
+std::string error_of(std::string_view text, const eq::DataOptions& options,
                      const std::string& name = "t.csv") {
   try {
-    eq::parse_data(text, name, spec);
+    eq::parse_data(text, name, options);
   } catch (const eq::InputError& e) {
     return e.what();
   }
@@ -47,7 +47,7 @@ TEST(TableReader, DelimitersHeadersAndColumns) {
   const struct {
     const char* label;
     const char* text;
-    eq::DataSpec spec;
+    eq::DataOptions options;
   } cases[] = {
       {"comma, by name", "# a comment\nvolume_mL,emf,pH\n0.5,200,2.25\n1.0,190,2.5\n",
        csv("volume_mL", "pH")},
@@ -61,7 +61,7 @@ TEST(TableReader, DelimitersHeadersAndColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const eq::DataSet d = eq::parse_data(c.text, "t.csv", c.spec);
+    const eq::DataSet d = eq::parse_data(c.text, "t.csv", c.options);
     ASSERT_EQ(d.points.size(), 2u);
     EXPECT_DOUBLE_EQ(d.points[0].volume_ml, 0.5);
     EXPECT_DOUBLE_EQ(d.points[0].ph, 2.25);
@@ -72,7 +72,7 @@ TEST(TableReader, DelimitersHeadersAndColumns) {
 }
 
 TEST(TableReader, EmfColumnWithElectrode) {
-  eq::DataSpec s;
+  eq::DataOptions s;
   s.emf_column = "emf_mV";
   s.e0 = 407.24;
   s.slope = 59.1686;
@@ -85,12 +85,12 @@ TEST(TableReader, EmfColumnWithElectrode) {
 // Refusals: the message names the file and line, or the column; a pH that cannot be read is
 // never taken as 0 and a faulty row is never passed over as a header.
 TEST(TableReader, Refusals) {
-  eq::DataSpec emf_only;
+  eq::DataOptions emf_only;
   emf_only.emf_column = "2";
   const struct {
     const char* label;
     const char* text;
-    eq::DataSpec spec;
+    eq::DataOptions options;
     const char* message;
   } cases[] = {
       {"non-number after data", "V,pH\n0.5,2.25\n1.0,x7\n", csv(),
@@ -113,20 +113,20 @@ TEST(TableReader, Refusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(error_of(c.text, c.spec).rfind(c.message, 0), 0u) << error_of(c.text, c.spec);
+    EXPECT_EQ(error_of(c.text, c.options).rfind(c.message, 0), 0u) << error_of(c.text, c.options);
   }
 }
 
 // The real files: every point, the values of the first and last.
 TEST(TableReader, RealDataSets) {
-  eq::DataSpec gly = csv("volume_mL", "pH_derived");
+  eq::DataOptions gly = csv("volume_mL", "pH_derived");
   eq::DataSet d = eq::read_data(datasets + "/pyes-libeq-glycine/titration_1.csv", gly);
   ASSERT_EQ(d.points.size(), 183u);
   EXPECT_DOUBLE_EQ(d.points.front().volume_ml, 0.625);
   EXPECT_DOUBLE_EQ(d.points.front().ph, 2.2654);
   EXPECT_DOUBLE_EQ(d.points.back().ph, 11.6690);
 
-  eq::DataSpec xy;
+  eq::DataOptions xy;
   xy.format = "xy";
   d = eq::read_data(datasets + "/titrafit-phosphoric/phosphoric acid.xy", xy);
   ASSERT_EQ(d.points.size(), 77u);
@@ -207,10 +207,10 @@ TEST(Superquad, EdtaFileInDetail) {
   EXPECT_NEAR(t1.points.back().ph, 10.79, 0.005);
 
   // One titration of the file as the data of a job's titration, with the amounts.
-  eq::DataSpec spec;
-  spec.format = "superquad";
-  spec.titration = 2;
-  const eq::DataSet d = eq::read_data(datasets + "/pyes-libeq-edta/hedtac.sup", spec);
+  eq::DataOptions options;
+  options.format = "superquad";
+  options.titration = 2;
+  const eq::DataSet d = eq::read_data(datasets + "/pyes-libeq-edta/hedtac.sup", options);
   EXPECT_EQ(d.points.size(), 241u);
   EXPECT_EQ(d.amounts.proton, "PROTON");
   EXPECT_EQ(*d.amounts.initial_volume_ml, 30.402);
@@ -219,12 +219,12 @@ TEST(Superquad, EdtaFileInDetail) {
   // An electrode on another component cannot give a job's titration its pH.
   std::string text = slurp_file(datasets + "/pyes-libeq-edta/hedtac.sup");
   text.replace(text.find("  1 2  364.50"), 13, "  1 1  364.50");
-  spec.titration = 1;
-  EXPECT_EQ(error_of(text, spec, "x.sup"),
+  options.titration = 1;
+  EXPECT_EQ(error_of(text, options, "x.sup"),
             "x.sup: titration 1: the electrode senses EDTA, not the proton (H, H+, PROTON or "
             "HYDROGEN); only the whole file as a job (eqfit x.sup) fits what it measures");
-  spec.titration = 3;
-  EXPECT_EQ(error_of(std::string(), spec, "x.sup"),
+  options.titration = 3;
+  EXPECT_EQ(error_of(std::string(), options, "x.sup"),
             "x.sup: the file ends where the title should follow");
 }
 
@@ -278,8 +278,8 @@ TEST(Superquad, Refusals) {
 
 // ---- classic FOR004.DAT files ----
 
-eq::DataSpec classic(const char* format) {
-  eq::DataSpec s;
+eq::DataOptions classic(const char* format) {
+  eq::DataOptions s;
   s.format = format;
   return s;
 }

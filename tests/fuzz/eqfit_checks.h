@@ -43,9 +43,9 @@ inline void acidfit_round_trip(const std::vector<eq::Point>& points) {
   } catch (const eq::InputError&) {
     return;  // beyond the classic file's capacity or columns
   }
-  eq::DataSpec spec;
-  spec.format = "acidfit";
-  const eq::DataSet back = eq::parse_data(text, "FOR004.DAT", spec);
+  eq::DataOptions options;
+  options.format = "acidfit";
+  const eq::DataSet back = eq::parse_data(text, "FOR004.DAT", options);
   require(back.points.size() == points.size(), "the acidfit file lost points");
   for (std::size_t k = 0; k < points.size(); ++k)
     require(close(points[k].volume_ml, back.points[k].volume_ml) &&

@@ -9,13 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  eq::DataSpec spec;
-  spec.format = data[0] & 1 ? "stabfit" : "acidfit";
+  eq::DataOptions options;
+  options.format = data[0] & 1 ? "stabfit" : "acidfit";
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    const eq::DataSet d = eq::parse_data(text, "FOR004.DAT", spec);
+    const eq::DataSet d = eq::parse_data(text, "FOR004.DAT", options);
     eqfz::require_points(d.points);
-    if (spec.format == "stabfit") {
+    if (options.format == "stabfit") {
       const eq::DataAmounts& a = d.amounts;
       eqfz::require(!a.mmol.empty() && a.mmol.size() <= 7, "the component count is out of range");
       eqfz::require(a.titrant_conc.size() == a.mmol.size() && a.proton == a.mmol.back().first,

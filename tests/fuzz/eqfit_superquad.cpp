@@ -28,9 +28,9 @@ void check_job(const eq::Job& job) {
     } catch (const eq::InputError&) {
       continue;  // beyond the classic file's capacities or columns
     }
-    eq::DataSpec spec;
-    spec.format = "stabfit";
-    const eq::DataSet back = eq::parse_data(text, "FOR004.DAT", spec);
+    eq::DataOptions options;
+    options.format = "stabfit";
+    const eq::DataSet back = eq::parse_data(text, "FOR004.DAT", options);
     eqfz::require(back.points.size() == t.points.size(), "the stabfit file lost points");
     for (std::size_t j = 0; j < t.points.size(); ++j)
       eqfz::require(eqfz::close(t.points[j].volume_ml, back.points[j].volume_ml) &&
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     check_job(eq::parse_superquad_job(text, "t.sup"));
-    eq::DataSpec spec;
-    spec.format = "superquad";
-    eqfz::require_points(eq::parse_data(text, "t.sup", spec).points);
+    eq::DataOptions options;
+    options.format = "superquad";
+    eqfz::require_points(eq::parse_data(text, "t.sup", options).points);
   } catch (const eq::InputError&) {
   }
   return 0;
