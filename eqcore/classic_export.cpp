@@ -2,8 +2,6 @@
 // acidfit's FOR004.DAT, fracdist's model file), refused where it exceeds their layouts.
 #include "classic_export.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "results.h"
 #include "text_scan.h"
 
 namespace eq {
@@ -245,40 +244,6 @@ std::string fracdist_model_text(const Job& job) {
   return s;
 }
 
-void write_whole_file(const std::filesystem::path& file, std::string_view text) {
-  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
-  std::string hidden = file.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".XXXXXX");
-  std::string tmpl = (dir / hidden).string();
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    throw std::runtime_error(file.string() + ": cannot write in " + dir.string() + ": " +
-                             std::generic_category().message(errno));
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(w);
-  }
-  const int err = ok ? 0 : errno;
-  ok = ::close(fd) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmpl, file, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmpl, ec);
-    throw std::runtime_error(
-        file.string() + ": cannot be written: " + std::generic_category().message(err ? err : EIO));
-  }
-  // mkstemp makes the file private; a data file is as readable as any other the user writes.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  std::filesystem::permissions(file, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
-}
-
 std::vector<std::string> export_classic(const Job& job, const std::filesystem::path& dir) {
   std::vector<std::string> refused;
   std::error_code ec;
@@ -291,13 +256,13 @@ std::vector<std::string> export_classic(const Job& job, const std::filesystem::p
       const std::string text = stabfit_data_text(job, k);
       const std::filesystem::path sub = dir / ("titration-" + std::to_string(k + 1));
       std::filesystem::create_directories(sub, ec);
-      write_whole_file(sub / "FOR004.DAT", text);
+      write_whole(sub / "FOR004.DAT", text);
     } catch (const std::exception& e) {
       refused.push_back(where + ": no stabfit FOR004.DAT: " + e.what());
     }
   }
   try {
-    write_whole_file(dir / "MODEL.DAT", fracdist_model_text(job));
+    write_whole(dir / "MODEL.DAT", fracdist_model_text(job));
   } catch (const std::exception& e) {
     refused.push_back("no fracdist MODEL.DAT: " + std::string(e.what()));
   }

@@ -26,9 +26,6 @@ std::string stabfit_data_text(const Job& job, std::size_t titration);  // 0-base
 std::string acidfit_data_text(std::string_view title, const std::vector<Point>& points);
 std::string fracdist_model_text(const Job& job);  // amounts of the first titration
 
-// `text` into `file` whole: a temporary file in the same folder, then renamed over it, so that
-// a failed write never leaves a half file or spoils the one there. Throws std::runtime_error.
-void write_whole_file(const std::filesystem::path& file, std::string_view text);
 
 // The classic capacities.
 constexpr std::size_t stabfit_max_points = 221, stabfit_max_species = 221,

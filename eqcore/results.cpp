@@ -1,12 +1,14 @@
 // results.cpp: results.json and residuals.csv from a fit, and whole-file writing.
 #include "results.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -111,26 +113,38 @@ std::string residuals_csv(const Job& job, const FitResult& r) {
   return out;
 }
 
-void write_whole(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw OutputError(file.string() + ": cannot be written");
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      throw OutputError(file.string() + ": cannot be written");
-    }
+void write_whole(const std::filesystem::path& file, std::string_view text) {
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+  std::string hidden = file.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden.append(".XXXXXX");
+  std::string tmpl = (dir / hidden).string();
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0)
+    throw OutputError(file.string() + ": cannot write in " + dir.string() + ": " +
+                             std::generic_category().message(errno));
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(w);
   }
+  const int err = ok ? 0 : errno;
+  ok = ::close(fd) == 0 && ok;
   std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw OutputError(file.string() + ": cannot be written (" + ec.message() + ")");
+  if (ok) std::filesystem::rename(tmpl, file, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(tmpl, ec);
+    throw OutputError(
+        file.string() + ": cannot be written: " + std::generic_category().message(err ? err : EIO));
   }
+  // mkstemp makes the file private; a data file is as readable as any other the user writes.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::filesystem::permissions(file, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
 }
 
 void write_results(const std::filesystem::path& dir, const Job& job, const FitResult& result) {

@@ -22,7 +22,7 @@ std::string residuals_csv(const Job& job, const FitResult& result);
 
 // Writes `text` to `file` through a temporary file beside it and a rename, so that a reader
 // never sees half a file and a failed run leaves the earlier file as it was.
-void write_whole(const std::filesystem::path& file, const std::string& text);
+void write_whole(const std::filesystem::path& file, std::string_view text);
 
 // Creates `dir` where needed and writes results.json and residuals.csv into it.
 void write_results(const std::filesystem::path& dir, const Job& job, const FitResult& result);

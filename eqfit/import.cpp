@@ -13,6 +13,7 @@
 #include "data_readers.h"
 #include "job_file.h"
 #include "model.h"
+#include "results.h"
 #include "superquad.h"
 #include "text_scan.h"
 
@@ -195,7 +196,7 @@ int run_import(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   try {
     const std::string text = write(o);
-    eq::write_whole_file(*o.output, text);
+    eq::write_whole(*o.output, text);
   } catch (const eq::InputError& e) {
     err << "eqfit: " << e.what() << '\n';
     return 1;

@@ -1,17 +1,16 @@
 // main.cpp: eqplot, pictures of the classic programs' files: a stabfit report's fit or a
 // fracdist distribution, each to an SVG file.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "classic_files.h"
 #include "classic_plots.h"
+#include "results.h"
 
 namespace {
 
@@ -47,30 +46,6 @@ int usage(const std::string& problem) {
 int bad_input(const std::string& problem) {
   std::fprintf(stderr, "eqplot: %s\n", problem.c_str());
   return 1;
-}
-
-// Writes `text` to `out` through a temporary file, so that a failed write leaves any earlier
-// picture as it was.
-bool write_file(const std::filesystem::path& out, const std::string& text, std::string& error) {
-  const std::filesystem::path part = out.string() + ".part";
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    if (!f) return error = part.string() + ": cannot be created: " + std::strerror(errno), false;
-    f << text;
-    f.flush();
-    if (!f) {
-      std::error_code ignored;
-      std::filesystem::remove(part, ignored);
-      return error = part.string() + ": cannot be written", false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(part, out, ec);
-  if (ec) {
-    std::filesystem::remove(part, ec);
-    return error = out.string() + ": cannot be written", false;
-  }
-  return true;
 }
 
 bool whole_number(const std::string& s, std::size_t& v) {
@@ -173,8 +148,11 @@ int main(int argc, char** argv) {
   } catch (const eqplot::FileError& e) {
     return bad_input(e.what());
   }
-  std::string error;
-  if (!write_file(output, svg, error)) return bad_input(error);
+  try {
+    eq::write_whole(output, svg);
+  } catch (const eq::OutputError& e) {
+    return bad_input(e.what());
+  }
   std::printf("%s\n", output.c_str());
   return 0;
 }
